@@ -1,0 +1,41 @@
+// Output files: the two openers every writer uses, and the alignment output
+// selection (one flag, one open file and one name per format).
+//
+// An output is written to a temporary file in its own directory and takes its
+// name only when it is finished, so an output that is not completed leaves no
+// empty or half-written file and never truncates an existing one (an input file
+// included). Devices and pipes are written directly.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The open files and names of the five alignment outputs (the flags are settings).
+extern std::FILE* aln_outfile;
+extern std::FILE* gcg_outfile;
+extern std::FILE* gde_outfile;
+extern std::FILE* pir_outfile;
+extern std::FILE* phylip_outfile;
+extern std::string aln_outname;
+extern std::string gcg_outname;
+extern std::string gde_outname;
+extern std::string pir_outname;
+extern std::string phylip_outname;
+
+// Opens root + extension (root ends in '.'; the extension has no dot) and stores
+// that name in name. Warns "Output file name is the same as input file." when the
+// name equals infile. Null after "Cannot open output file [%s]".
+std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension);
+// Opens the given name. Null after "Bad output file [%s]" (empty name) or
+// "Cannot open output file [%s]".
+std::FILE* open_named_output_file(const std::string& name);
+
+// Completes an output from one of the openers: flushes, closes and moves it into
+// place; file becomes null. False after "Cannot write output file [%s]" when the
+// data could not be written (the file keeps its old contents then).
+bool finish_output_file(std::FILE*& file);
+// Abandons an output from one of the openers: nothing is written under its name
+// and an existing file stays as it was; file becomes null.
+void discard_output_file(std::FILE*& file);
+// The name an open output will take (empty for a file the openers did not open).
+std::string output_file_name(std::FILE* file);

@@ -1,0 +1,80 @@
+// Residue words (symbols of one or more letters), the alphabet of distinct words
+// met while reading, and the residue codes that stand for words and gaps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#ifndef QUENLORA_MAX_WORD_LENGTH
+#error "QUENLORA_MAX_WORD_LENGTH must be defined by the build (12 or 6)"
+#endif
+
+// The build's largest word length, and the size of a residue word record.
+constexpr int MAX_WORD_LENGTH = QUENLORA_MAX_WORD_LENGTH;
+
+// One residue word: bytes 0..word_length-1 hold the word, byte word_length is NUL
+// when word_length < MAX_WORD_LENGTH; later bytes carry no meaning.
+struct ResidueWord {
+  char c[MAX_WORD_LENGTH];
+};
+
+// Residue codes are signed 16-bit: 0..n-1 words, n new gap, n+1 input gap.
+using ResidueCode = std::int16_t;
+
+// Stored after the last position of every code array; the only end marker.
+constexpr ResidueCode SEQ_END_CODE = -3;
+
+// Codes are 16-bit and input_gap_code (n+1) must fit, so at most 32,766 words.
+constexpr int MAX_RESIDUE_WORDS = 32766;
+
+// Letters per residue word, 1..MAX_WORD_LENGTH (the messages say "alphabet size").
+extern int word_length;
+
+// The distinct canonical words in order of first appearance; a word's index is
+// its code. The table always holds at least n+1 entries and every entry from n on
+// is all zero bytes.
+extern std::vector<ResidueWord> residue_words;
+extern int residue_word_count;  // n
+
+// Set together after every read from the new n.
+extern int new_gap_code;       // n: a gap inserted by the last alignment
+extern int input_gap_code;     // n+1: a gap read from a file or kept from before
+extern int gap_open_column;    // n+2: profile-row entry of the gap opening penalty
+extern int gap_extend_column;  // n+3: profile-row entry of the gap extension penalty
+
+// Line number of the file being read, for messages (kept by the reader).
+extern int input_line_number;
+
+// ---- Word operations (every word by value) ---------------------------------
+
+// Canonical form: first byte upper case, later upper-case letters lower case.
+ResidueWord capitalize_word(ResidueWord word);
+// Same word: case ignored, '?' in either word matches anything.
+bool words_match(const ResidueWord& a, const ResidueWord& b);
+// word_length '-' characters.
+ResidueWord make_gap_word();
+// A word from the first word_length characters of text (NUL-padded).
+ResidueWord word_from_text(const char* text);
+// The word's word_length characters as a string (stops at a NUL).
+std::string word_text(const ResidueWord& word);
+// Stores character k of text as a one-letter word in words[k]; returns the count.
+int letters_to_words(std::vector<ResidueWord>& words, const char* text);
+// '-', '.' and '~'.
+bool is_gap_char(char c);
+
+// ---- Alphabet --------------------------------------------------------------
+
+// Empties the alphabet.
+void reset_alphabet();
+// Adds the complete words of one line of sequence text, scanning from start.
+// 1 on success; -1 after an error message naming input_line_number.
+int collect_alphabet_words(const char* line, int start);
+// Index of word in table, -1 when absent (a linear scan up to the first empty entry).
+int find_alphabet_word(const std::vector<ResidueWord>& table, const ResidueWord& word);
+// Codes 1..count from the 1-based words 1..count; codes[count+1] = SEQ_END_CODE.
+// codes must hold count+2 entries. Returns false when a word is not in the
+// alphabet (no code -1 is stored).
+bool encode_words(const std::vector<ResidueWord>& words, std::vector<ResidueCode>& codes, int count);
+// Sets the four special codes from residue_word_count.
+void set_gap_codes();

@@ -1,0 +1,67 @@
+// The sequence store: parallel 1-based arrays over the loaded sequences (index 0
+// left empty), the distance matrix, and what is loaded (profiles and their masks).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/residue_words.h"
+
+// Names keep at most 30 characters, titles 60.
+constexpr std::size_t MAX_NAME_LENGTH = 30;
+constexpr std::size_t MAX_TITLE_LENGTH = 60;
+
+// ---- The store (1-based; entry 0 unused) -----------------------------------
+extern std::vector<int> seq_lengths;                     // positions of sequence i
+extern std::vector<std::vector<ResidueCode>> seq_codes;  // length+2 codes: [0] 0, [1..len], [len+1] SEQ_END_CODE
+extern std::vector<std::string> seq_names;               // at most 30 characters
+extern std::vector<std::string> seq_titles;              // at most 60 characters
+extern std::vector<int> output_index;                    // output position -> sequence number
+extern std::vector<int> seq_weights;                     // 100 at 1..n on allocation; the aligner uses index k-1 for sequence k
+extern std::vector<std::vector<double>> tmat;            // rows 1..n, columns 0..n; row 0 empty
+
+extern int seq_count;        // sequences in memory (profile 1 and 2 together)
+extern int max_aln_length;   // room for an alignment: twice the longest sequence after a read
+extern int max_name_length;  // the longest name, at least 10
+
+// ---- What is loaded --------------------------------------------------------
+extern std::string infile;    // current sequence (or last profile) file name
+extern std::string profile1;  // profile 1 file name
+extern std::string profile2;  // profile 2 file name
+extern int profile_number;    // what the next read fills: 0 sequences, 1 profile 1, 2 profile 2
+extern int profile1_count;    // sequences of profile 1 (1..profile1_count)
+extern bool no_sequences;     // true: nothing loaded
+extern bool profile1_empty;
+extern bool profile2_empty;
+
+// Gap penalty masks of the profiles: one entry per alignment column, column c at
+// index c-1. An entry 0..255 is the character read ('1'..'9' scale the column's gap
+// penalties); the two marks below stand for columns that an alignment inserted,
+// and can never be taken for a character. Empty when the profile has no mask.
+constexpr int MASK_NEW_GAP = 256;    // inserted by the last alignment
+constexpr int MASK_INPUT_GAP = 257;  // inserted by an earlier alignment
+extern std::vector<int> profile1_gap_mask;
+extern std::vector<int> profile2_gap_mask;
+extern int profile1_mask_type;  // 0 no mask, 2 a gap penalty mask
+extern int profile2_mask_type;
+extern std::string profile1_mask_name;  // at most 30 characters
+extern std::string profile2_mask_name;
+
+// The character a writer shows for a mask entry ('-' for an inserted column).
+char mask_char(int entry);
+
+// ---- Store operations ------------------------------------------------------
+
+// Allocates every array for sequences 1..n (names and titles empty, weights 100,
+// tmat zero).
+void alloc_sequence_store(int n);
+// Makes room for sequences first..first+count-1 after 1..first-1; new cells of
+// tmat are zero, new weights 100, new code arrays empty until read.
+void grow_sequence_store(int first, int count);
+// Releases the store of n sequences (nothing when n <= 0).
+void free_sequence_store(int n);
+// Gives sequence i a fresh array of length+2 zero codes.
+void alloc_sequence(int i, int length);
+// Resizes the code array of sequence i to length+2 codes, keeping those in front;
+// the caller writes the codes and the end marker.
+void realloc_sequence(int i, int length);
