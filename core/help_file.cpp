@@ -1,13 +1,141 @@
-// Help sections and the parameter file (not built yet).
+// Help sections printed from the help file, and the parameter file.
 
 #include "core/help_file.h"
 
-#include "core/messages.h"
+#include <unistd.h>
 
-void print_help_section(char) {
-  show_error("The help file is not built yet\n");
+#include <cstdio>
+#include <cstring>
+
+#include "core/messages.h"
+#include "core/output_files.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
+
+#ifndef QUENLORA_DATA_DIR
+#define QUENLORA_DATA_DIR "/usr/local/share/quenlora"
+#endif
+
+const char* const help_file_name = "dravelin.hlp";
+
+namespace {
+
+bool readable(const std::string& path) {
+  return access(path.c_str(), R_OK) == 0;
+}
+
+// The folder the running program was started from.
+std::string program_folder() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  path[n] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return std::string();
+  *slash = '\0';
+  return path;
+}
+
+// Reads one whole line with its line end (if any); false at the end of the file.
+bool read_line(std::FILE* fp, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(fp)) != EOF) {
+    line += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
+}  // namespace
+
+std::string locate_help_file() {
+  if (readable(help_file_name)) return help_file_name;
+  std::string folder = program_folder();
+  if (!folder.empty() && readable(folder + "/" + help_file_name)) return folder + "/" + help_file_name;
+  std::string installed = std::string(QUENLORA_DATA_DIR) + "/" + help_file_name;
+  if (readable(installed)) return installed;
+  return std::string();
+}
+
+char help_section_letter(const std::string& line) {
+  if (line.find(">>HELP") == std::string::npos) return '\0';
+  static const char* const letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  // The letter stands at position 7 or 8 of the line, counted from 1.
+  for (std::size_t pos = 6; pos <= 7 && pos < line.size(); ++pos) {
+    if (line[pos] != '\0' && std::strchr(letters, line[pos]) != nullptr) return line[pos];
+  }
+  return ' ';
+}
+
+void print_help_section(char section) {
+  std::string path = locate_help_file();
+  std::FILE* fp = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
+  if (fp == nullptr) {
+    show_error("Cannot open help file [%s]", help_file_name);
+    return;
+  }
+  std::string line;
+  bool found = false;
+  while (read_line(fp, line)) {
+    if (help_section_letter(line) == section) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    show_error("No help found in help file");
+    std::fclose(fp);
+    return;
+  }
+  while (read_line(fp, line)) {
+    if (help_section_letter(line) != '\0') break;
+    if (line[0] != '<') std::fputs(line.c_str(), stdout);
+  }
+  std::fclose(fp);
 }
 
 void write_parameter_file() {
-  show_error("Parameter files are not built yet\n");
+  // The new file replaces an old one of that name only once it is complete.
+  std::string name = get_file_root(infile) + "par";
+  std::FILE* fp = open_named_output_file(name);
+  if (fp == nullptr) return;
+  std::fprintf(fp, "brenquil \\\n");
+  if (!no_sequences && profile1_empty) std::fprintf(fp, "/infile=%s \\\n", infile.c_str());
+  if (!profile1_empty) std::fprintf(fp, "/profile1=%s\\\n", profile1.c_str());
+  if (!profile2_empty) std::fprintf(fp, "/profile2=%s \\\n", profile2.c_str());
+  if (quicktree) {
+    std::fprintf(fp, "/quicktree \\\n");
+    std::fprintf(fp, "/ktuple=%d \\\n", ktuple);
+    std::fprintf(fp, "/window=%d \\\n", window);
+    std::fprintf(fp, "/pairgap=%d \\\n", pairgap);
+    std::fprintf(fp, "/topdiags=%d \\\n", topdiags);
+    std::fprintf(fp, percent_score ? "/score=percent \\\n" : "/score=absolute \\\n");
+  } else {
+    std::fprintf(fp, "/pwmatrix=%s \\\n", pwmatrix.c_str());
+    std::fprintf(fp, "/pwgapopen=%.2f \\\n", pwgapopen);
+    std::fprintf(fp, "/pwgapext=%.2f \\\n", pwgapext);
+  }
+  std::fprintf(fp, "/matrix=%s \\\n", matrix.c_str());
+  std::fprintf(fp, "/gapopen=%.2f \\\n", gapopen);
+  std::fprintf(fp, "/gapext=%.2f \\\n", gapext);
+  if (!user_penalties_off) std::fprintf(fp, "/gappenfile=%s \\\n", chargapfile.c_str());
+  std::fprintf(fp, "/maxdiv=%d \\\n", maxdiv);
+  if (!endgaps) std::fprintf(fp, "/endgaps \\\n");
+  if (negative) std::fprintf(fp, "/negative \\\n");
+  std::fprintf(fp, "/gapdist=%d \\\n", gapdist);
+  if (output_gcg) {
+    std::fprintf(fp, "/output=gcg \\\n");
+  } else if (output_gde) {
+    std::fprintf(fp, "/output=gde \\\n");
+  } else if (output_pir) {
+    std::fprintf(fp, "/output=pir \\\n");
+  } else if (output_phylip) {
+    std::fprintf(fp, "/output=phylip \\\n");
+  }
+  if (!outfile.empty()) std::fprintf(fp, "/outfile=%s \\\n", outfile.c_str());
+  std::fprintf(fp, outorder == 1 ? "/outorder=aligned \\\n" : "/outorder=input \\\n");
+  if (output_gde) std::fprintf(fp, lowercase ? "/case=lower \\\n" : "/case=upper \\\n");
+  std::fprintf(fp, "/interactive\n");
+  finish_output_file(fp);
 }
