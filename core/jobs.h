@@ -3,9 +3,22 @@
 
 #include <string>
 
-// Each tree name is a file name; an empty one is derived (and filled in).
+// The name of the log file last opened.
+extern std::string log_file_name;
+
+// Each tree name is a file name; an empty one asks for the default name (the file
+// root and "dnd"), which the job fills in while it runs and empties at its end.
 void run_complete_alignment(std::string& tree_name);
 void run_guide_tree_only(std::string& tree_name);
 void run_alignment_from_tree(std::string& tree_name);
 void run_sequences_to_profile(std::string& tree_name);
 void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tree);
+
+// Remove the gaps that the reset settings name, from all sequences, from
+// profile 1 (and its mask) or from profile 2 (and its mask).
+void strip_gaps_all();
+void strip_gaps_profile1();
+void strip_gaps_profile2();
+// Turns the gaps of the last alignment into input gaps, in all sequences and in
+// profile 1's mask.
+void mark_new_gaps_as_old();

@@ -96,6 +96,10 @@ std::FILE* open_output(const std::string& name) {
 
 }  // namespace
 
+std::FILE* open_output_file(const std::string& name) {
+  return open_output(name);
+}
+
 std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension) {
   name = root + extension;
   if (name == infile) show_warning("Output file name is the same as input file.");
@@ -148,4 +152,10 @@ void discard_output_file(std::FILE*& file) {
 std::string output_file_name(std::FILE* file) {
   auto it = pending_outputs().find(file);
   return it == pending_outputs().end() ? std::string() : it->second.name;
+}
+
+void discard_alignment_outputs() {
+  for (std::FILE** fp : {&aln_outfile, &gcg_outfile, &gde_outfile, &pir_outfile, &phylip_outfile}) {
+    discard_output_file(*fp);
+  }
 }

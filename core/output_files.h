@@ -30,6 +30,9 @@ std::FILE* open_derived_output_file(const std::string& root, std::string& name, 
 // "Cannot open output file [%s]".
 std::FILE* open_named_output_file(const std::string& name);
 
+// Opens name like the openers, without a message; null when it cannot be written.
+std::FILE* open_output_file(const std::string& name);
+
 // Completes an output from one of the openers: flushes, closes and moves it into
 // place; file becomes null. False after "Cannot write output file [%s]" when the
 // data could not be written (the file keeps its old contents then).
@@ -37,5 +40,7 @@ bool finish_output_file(std::FILE*& file);
 // Abandons an output from one of the openers: nothing is written under its name
 // and an existing file stays as it was; file becomes null.
 void discard_output_file(std::FILE*& file);
+// Abandons every alignment output that is open (a job stopped before writing them).
+void discard_alignment_outputs();
 // The name an open output will take (empty for a file the openers did not open).
 std::string output_file_name(std::FILE* file);
