@@ -58,10 +58,11 @@ int ktuple_head(const KtupleHeads& head, std::uint64_t entry);
 // or 0 when one of its codes is not a symbol (below 0 or above residue_word_count).
 std::uint64_t ktuple_entry(const std::vector<ResidueCode>& sequence, int p);
 
-// Scores the first sequence (of length l1) against the second sequence whose
-// index was built last (of length l2), using the first index built last as well.
-// Leaves the fragment list behind; the raw score is the score of its head. Shows
-// "(Partial alignment)" and stops early when the fragment table is full.
+// Scores the current pair of align_pairs_fast: the first sequence (of length l1)
+// against the second (of length l2), through the two indexes it built for them.
+// Leaves the fragment list behind; the raw score is the score of its head (0 when
+// empty). Shows "(Partial alignment)" and stops early once the pair has used
+// 2 x max_aln_length - 1 fragments.
 void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, int l2);
 
 // Gives fragment number ktuple_fragment_count the score and starts, and links it

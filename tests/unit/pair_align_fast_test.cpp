@@ -406,6 +406,7 @@ TEST_F(FastPairs, SparseIndexEqualsDenseIndex) {
 
 TEST_F(FastPairs, SparseAndDenseGiveTheSameDistancesAndLines) {
   std::mt19937 rng(99);
+  std::string all_out;
   for (int n : {4, 30}) {
     for (int k : {1, 2}) {
       std::vector<std::vector<int>> seqs;
@@ -423,7 +424,7 @@ TEST_F(FastPairs, SparseAndDenseGiveTheSameDistancesAndLines) {
       }
       use_alphabet_size(n);
       load_codes(seqs);
-      max_aln_length = 40;  // small, so that some pairs fill the fragment table
+      max_aln_length = 100;  // small, so that some pairs fill the fragment table
       ktuple = k;
       ktuple_dense_limit = 1u << 20;
       const std::string dense_out = run_all();
@@ -431,9 +432,13 @@ TEST_F(FastPairs, SparseAndDenseGiveTheSameDistancesAndLines) {
       ktuple_dense_limit = 0;
       const std::string sparse_out = run_all();
       EXPECT_EQ(dense_out, sparse_out) << "n=" << n << " k=" << k;
+      all_out += dense_out;
       EXPECT_EQ(dense_tmat, tmat) << "n=" << n << " k=" << k;
     }
   }
+  // The comparison covered full tables and whole pairs alike.
+  EXPECT_NE(all_out.find("(Partial alignment)\nSequences"), std::string::npos);
+  EXPECT_NE(all_out.find(") Aligned. Score: "), std::string::npos);
 }
 
 TEST_F(FastPairs, LargestAlphabetNeedsNoFullHeadTable) {
