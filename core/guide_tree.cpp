@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -51,10 +52,6 @@ std::vector<GuideTreeNode*> reader_nodes;
 // The node made for the file's outer parentheses; after a third child at that
 // level it is the first child of the inserted top.
 GuideTreeNode* outer_node = nullptr;
-
-// Sequence range of the tree read last (0-based indices first..end-1).
-int tree_first = 0;
-int tree_end = 0;
 
 // The parser's "no tree here" result: neither a character nor EOF.
 constexpr int PARSE_FAILED = -2;
@@ -332,16 +329,16 @@ int read_guide_tree(const std::string& path, int first, int end) {
   if (!tree_is_rooted) root_unrooted_tree();
   count_leaves_below();
 
-  tree_first = first;
-  tree_end = end;
   leaf_of_sequence.assign(static_cast<std::size_t>(end), nullptr);
   if (leaves < 2) return 1;
 
+  std::vector<std::string> leaf_keys;
+  for (const GuideTreeNode* leaf : tree_leaf_nodes) leaf_keys.push_back(name_key(leaf->name, false));
   for (int i = first; i < end; ++i) {
     const std::string key = name_key(seq_names[i + 1], true);
     // With several leaves of one name the last in file order is kept.
-    for (GuideTreeNode* leaf : tree_leaf_nodes) {
-      if (name_key(leaf->name, false) == key) leaf_of_sequence[i] = leaf;
+    for (std::size_t k = 0; k < leaf_keys.size(); ++k) {
+      if (leaf_keys[k] == key) leaf_of_sequence[i] = tree_leaf_nodes[k];
     }
     if (leaf_of_sequence[i] == nullptr) {
       release_all_tree_nodes();
@@ -383,7 +380,7 @@ float mean_of(float sum, int count) {
 float root_side_mean_difference(const GuideTreeNode* top, float& max_length) {
   float sum_left = 0.0f, sum_right = 0.0f;
   int count_left = 0, count_right = 0;
-  max_length = 0.0f;
+  max_length = -std::numeric_limits<float>::infinity();  // lengths may be negative
   for (const GuideTreeNode* leaf : tree_leaf_nodes) {
     float length = 0.0f;
     const GuideTreeNode* x = leaf;
@@ -423,7 +420,7 @@ float node_side_mean_difference(const GuideTreeNode* p, float& max_length) {
 
   float sum_inside = 0.0f, sum_outside = 0.0f;
   int count_inside = 0, count_outside = 0;
-  max_length = 0.0f;
+  max_length = -std::numeric_limits<float>::infinity();  // lengths may be negative
   for (std::size_t k = 0; k < tree_leaf_nodes.size(); ++k) {
     const GuideTreeNode* y = tree_leaf_nodes[k];
     int d = leaf_depths[k];

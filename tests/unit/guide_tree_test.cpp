@@ -2,6 +2,7 @@
 // the messages for trees that cannot be used.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,9 @@ void load_names(const std::vector<std::string>& names) {
 
 std::string write_tree_file(const std::string& text) {
   static int serial = 0;
-  std::string path = testing::TempDir() + "guide_tree_test_" + std::to_string(++serial) + ".dnd";
+  // ctest runs each test in its own process at the same time: the pid keeps them apart.
+  std::string path = testing::TempDir() + "guide_tree_test_" + std::to_string(getpid()) + "_" +
+                     std::to_string(++serial) + ".dnd";
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -316,6 +319,10 @@ TEST_F(GuideTree, SecondReadReplacesTheFirstAndFailedReadKeepsNothing) {
   EXPECT_TRUE(leaf_of_sequence.empty());
   ASSERT_EQ(read_text("(c:0.1,(b:0.2,a:0.3):0.1);", 0, 3).result, 1);
   EXPECT_EQ(shape(guide_tree_root), "(c,(b,a))");
+  // A subtree goes on its own; the rest goes with the whole tree.
+  free_guide_tree(guide_tree_root->right);
+  EXPECT_EQ(guide_tree_root->right, nullptr);
+  EXPECT_TRUE(leaf_of_sequence.empty());
   free_guide_tree(nullptr);
   EXPECT_EQ(guide_tree_root, nullptr);
   EXPECT_TRUE(tree_internal_nodes.empty());
