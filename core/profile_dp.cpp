@@ -25,7 +25,7 @@ static const GroupProfile* dp_profile2 = nullptr;  // rows 0..length2+1
 static int dp_length1 = 0;
 static int dp_length2 = 0;
 
-// Work rows over the profile-2 positions 0..N of the piece (index = offset from B),
+// Work rows over the profile-2 positions 0..N of the block (index = offset from B),
 // shared by every level of the recursion: each level is done with them before it
 // recurses.
 static std::vector<DpScore> forward_scores;      // best score reaching row midi, any state
@@ -141,7 +141,7 @@ DpScore profile_dp_recursive(int A, int B, int M, int N, int go1, int go2) {
   if (debug > 2)
     std::printf("A %d B %d M %d N %d midi %d go1 %d go2 %d\n", A, B, M, N, M / 2, go1, go2);
 
-  // Pieces without rows on one side are a single gap.
+  // Blocks without rows on one side are a single gap.
   if (N <= 0) {
     if (M > 0) profile_record_delete(M);
     return -gap_cost_1(A, B, M);
@@ -308,7 +308,7 @@ DpScore profile_dp_recursive(int A, int B, int M, int N, int go1, int go2) {
     }
   }
 
-  // Left piece first, so the list stays in alignment order.
+  // Left block first, so the list stays in alignment order.
   if (type == 1) {
     if (debug > 2) std::printf("Type 1,1: midj %d\n", midj);
     profile_dp_recursive(A, B, midi, midj, 1, 1);

@@ -27,9 +27,9 @@ void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupPr
 void profile_dp_release();
 
 // Aligns rows A+1..A+M of profile 1 with rows B+1..B+N of profile 2 and appends
-// the piece's alignment to displacements. go1 / go2 nonzero: a gap in profile 2
-// running into the piece's start / out of its end pays its opening here. Returns
-// the piece's score.
+// the block's alignment to displacements. go1 / go2 nonzero: a gap in profile 2
+// running into the block's start / out of its end pays its opening here. Returns
+// the block's score.
 DpScore profile_dp_recursive(int A, int B, int M, int N, int go1, int go2);
 
 // Recorders of the displacement list.
