@@ -1,0 +1,51 @@
+// Profile-to-profile alignment: the single entry point through which every multiple
+// alignment aligns two groups of the store.
+#pragma once
+
+#include <vector>
+
+#include "core/gap_penalties.h"
+#include "core/score_matrix.h"
+
+// One alignment path: per alignment column, 2 = the group's next column, 1 = a gap.
+using AlnPath = std::vector<unsigned char>;
+
+// Set by align_profile_groups when the second group had more sequences and the
+// group codes 1 and 2 were exchanged.
+extern bool group_swap;
+
+// Aligns the sequences with group code 1 (first group) to those with code 2 (second
+// group); group and include are indexed 1..seq_count, include nonzero = the sequence
+// may take part. Both groups' sequences end with one common length, the new gaps as
+// new_gap_code, and the loaded profiles' masks get the same gaps. group is changed:
+// excluded sequences get 0, and 1 and 2 are exchanged when the groups swap.
+// Returns the alignment score / 100 (truncated); 0 when a group is empty (nothing
+// changed); -1 when the score table cannot be built (the store unchanged).
+int align_profile_groups(std::vector<int>& group, const std::vector<int>& include);
+
+// The first group's profile (rows first..last-1 of rows, length columns): for every
+// column the weighted average score of its codes against each symbol, scaled by the
+// column's share of residues; a column of gaps only takes the table's gap column.
+// profile must hold rows 0..length+1 of at least n+4 entries.
+void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
+                          const std::vector<int>& gap_counts, const ScoreTable& table,
+                          const std::vector<int>& weights, int length, int first, int last);
+
+// The second group's profile: weighted frequencies of every code, times 10.
+void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
+                             const std::vector<int>& weights, int length, int first, int last);
+
+// Turns the displacement list into the two paths; returns the alignment length.
+int displacements_to_aln_path(AlnPath& path1, AlnPath& path2);
+
+// Rebuilds rows first1..last1-1 along path1 and first2..last2-1 along path2 (each
+// row becomes length codes, new_gap_code at the gaps), and extends the masks of the
+// loaded profiles.
+void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
+                    int first1, int last1, int first2, int last2);
+
+// The mask with the alignment's gaps inserted: along path_a, or path_b when the
+// groups were swapped. A new column gets MASK_NEW_GAP. The result holds length+2
+// entries; the two after the last column are 0.
+std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, const AlnPath& path_a,
+                                  const AlnPath& path_b);

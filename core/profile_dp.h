@@ -1,0 +1,54 @@
+// Linear-space dynamic programming of two group profiles with per-column gap costs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/gap_penalties.h"
+
+// Scores and costs of the profile alignment. 64 bits: a matrix value times the
+// alignment length, or an extension coefficient times a gap length, can pass the
+// 32-bit range.
+using DpScore = std::int64_t;
+
+// The alignment as recorded, in order: 0 one column of both profiles; +k k columns
+// of profile 2 against gaps in profile 1; -k k columns of profile 1 against gaps
+// in profile 2.
+extern std::vector<int> displacements;
+// The kind last recorded (0, +k or -k), 0 at the start.
+extern int last_displacement;
+
+// Makes profile1 (length1 columns) and profile2 (length2 columns) the pair that the
+// functions below work on, sizes the work rows from length2 and empties the
+// displacement list. The profiles are read in place and must outlive the use.
+void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupProfile& profile2,
+                        int length2);
+// Releases the work rows and forgets the profiles (the displacement list stays).
+void profile_dp_release();
+
+// Aligns rows A+1..A+M of profile 1 with rows B+1..B+N of profile 2 and appends
+// the block's alignment to displacements. go1 / go2 nonzero: a gap in profile 2
+// running into the block's start / out of its end pays its opening here. Returns
+// the block's score.
+DpScore profile_dp_recursive(int A, int B, int M, int N, int go1, int go2);
+
+// Recorders of the displacement list.
+void profile_record_match();
+// Runs of deletions merge into one entry.
+void profile_record_delete(int k);
+// An insertion right after a deletion is put before it.
+void profile_record_insert(int k);
+
+// Gap costs at row i of profile 1 and row j of profile 2. The _1 costs are those of
+// profile-2 columns set against gaps in profile 1 (free at profile 1's ends unless
+// end gaps are penalised); the _2 costs those of profile-1 columns against gaps in
+// profile 2 (free at profile 2's ends likewise).
+DpScore open_cost_1(int i, int j);
+DpScore extend_cost_1(int i, int j);
+DpScore gap_cost_1(int i, int j, int k);
+DpScore open_cost_2(int i, int j);
+DpScore extend_cost_2(int i, int j);
+DpScore gap_cost_2(int i, int j, int k);
+
+// (sum over the codes 0..n+1 of profile1[i][c] * profile2[j][c]) / 10, truncated.
+DpScore profile_column_score(int i, int j);
