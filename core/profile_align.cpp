@@ -210,7 +210,7 @@ int align_profile_groups(std::vector<int>& group, const std::vector<int>& includ
   // Step 3: the score table.
   ScoreTable table;
   const UserMatrix* chosen = is_identity_name(matrix) ? nullptr : user_matrix;
-  if (build_score_matrix(chosen, table, negative, 10) <= 0) return -1;
+  if (build_score_matrix(chosen, table, negative, 10) <= 0) return PROFILE_ALIGN_FAILED;
 
   // Step 4: the group rows, first group then second, each in store order. Rows
   // shorter than their group's longest are filled with gaps, so that missing

@@ -20,7 +20,9 @@ extern bool group_swap;
 // new_gap_code, and the loaded profiles' masks get the same gaps. group is changed:
 // excluded sequences get 0, and 1 and 2 are exchanged when the groups swap.
 // Returns the alignment score / 100 (truncated); 0 when a group is empty (nothing
-// changed); -1 when the score table cannot be built (the store unchanged).
+// changed); PROFILE_ALIGN_FAILED when the score table cannot be built (the store
+// unchanged), a value no score can take, negative scores included.
+constexpr int PROFILE_ALIGN_FAILED = -2147483647 - 1;
 int align_profile_groups(std::vector<int>& group, const std::vector<int>& include);
 
 // The first group's profile (rows first..last-1 of rows, length columns): for every

@@ -1,0 +1,350 @@
+// The progressive and profile alignment drivers.
+//
+// 1. Shared steps
+// 2. Progressive alignment along the guide tree
+// 3. Adding sequences to a profile
+// 4. Profile to profile
+// 5. Percent identity
+
+#include "core/progressive.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/aln_score.h"
+#include "core/guide_tree.h"
+#include "core/messages.h"
+#include "core/profile_align.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
+
+// ===========================================================================
+// 1. Shared steps
+// ===========================================================================
+
+namespace {
+
+// Working data of one driver call (1-based over the sequences unless noted).
+std::vector<int> best_identity;  // largest truncated tmat value to another sequence
+std::vector<int> aligned;        // 1 once the sequence took part in a step
+std::vector<int> log_group;      // 0-based: last step that aligned the sequence
+std::vector<int> saved_weights;  // 0-based: the guide-tree weights
+int aligned_count;               // sequences with an output position so far
+int step_number;                 // the number written after ">GROUP"
+
+void start_working_data() {
+  best_identity.assign(seq_count + 1, -1);
+  aligned.assign(seq_count + 1, 0);
+  log_group.assign(seq_count + 1, 0);
+  aligned_count = 0;
+  step_number = 1;
+}
+
+// Gives sequence k the next output position.
+void give_output_position(int k) {
+  if (outorder == 0) {
+    output_index[k] = k;
+  } else {
+    ++aligned_count;
+    output_index[aligned_count] = k;
+  }
+}
+
+// The log records one group line while a log is open; batch runs print it too.
+void group_line(int step, const std::string& name, int previous, bool to_log) {
+  if (to_log && keep_log_file && log_file != nullptr) {
+    std::fprintf(log_file, ">GROUP%d %s\t%d\n", step, name.c_str(), previous);
+  }
+  if (!interactive) std::printf(">GROUP%d %s\t%d\n", step, name.c_str(), previous);
+}
+
+// Reads the tree (when there are two sequences or more), computes the weights and
+// turns tmat into percent similarities. False when the tree cannot be used or
+// the user stops.
+bool read_tree_and_weights(const std::string& tree_file) {
+  if (seq_count >= 2 && read_guide_tree(tree_file, 0, seq_count) == 0) return false;
+  compute_sequence_weights(0, seq_count, seq_weights);
+  return tree_distances(seq_count) != 0;
+}
+
+// Adds the unflagged sequences one at a time, the most similar to the aligned
+// ones first. rescale_all: every sequence's weight is recomputed (adding to a
+// profile); otherwise only the aligned ones'.
+void add_remaining_sequences(bool rescale_all) {
+  int placed = 0;
+  for (int k = 1; k <= seq_count; ++k) placed += aligned[k];
+  std::vector<int> group(seq_count + 1, 0);
+  while (placed < seq_count) {
+    for (int i = 1; i <= seq_count; ++i) {
+      if (aligned[i]) continue;
+      best_identity[i] = -1;
+      for (int j = 1; j <= seq_count; ++j) {
+        if (aligned[j] && tmat[i][j] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][j]);
+      }
+    }
+    int next = 0;
+    int best = -2;
+    for (int i = 1; i <= seq_count; ++i) {
+      if (!aligned[i] && best_identity[i] > best) {
+        best = best_identity[i];
+        next = i;
+      }
+    }
+    if (rescale_all) {
+      for (int k = 1; k <= seq_count; ++k) group[k] = aligned[k] ? 1 : 0;
+      group[next] = 2;
+      long long total = 0;
+      for (int j = 1; j <= seq_count; ++j) {
+        seq_weights[j - 1] = static_cast<int>(saved_weights[j - 1] * tmat[j][next]);
+        if (group[j] == 1) total += seq_weights[j - 1];
+      }
+      if (debug > 1) {
+        for (int j = 1; j <= seq_count; ++j) {
+          if (group[j] == 1) std::printf("sequence %d: %d\n", j, saved_weights[j - 1]);
+        }
+      }
+      if (total == 0) {
+        for (int j = 0; j < seq_count; ++j) seq_weights[j] = 1;
+        total = seq_count;
+      }
+      for (int j = 0; j < seq_count; ++j) {
+        seq_weights[j] = static_cast<int>(seq_weights[j] * 100LL / total);
+        if (seq_weights[j] < 1) seq_weights[j] = 1;
+      }
+      if (debug > 1) {
+        std::printf("new weights\n");
+        for (int j = 1; j <= seq_count; ++j) {
+          if (group[j] == 1) std::printf("sequence %d: %d\n", j, seq_weights[j - 1]);
+        }
+      }
+    } else {
+      long long total = 0;
+      for (int k = 1; k <= seq_count; ++k) {
+        if (!aligned[k]) continue;
+        seq_weights[k - 1] = static_cast<int>(saved_weights[k - 1] * tmat[k][next]);
+        total += seq_weights[k - 1];
+      }
+      if (total == 0) {
+        for (int j = 0; j < seq_count; ++j) seq_weights[j] = 1;
+        total = seq_count;
+      }
+      for (int k = 1; k <= seq_count; ++k) {
+        if (!aligned[k]) continue;
+        seq_weights[k - 1] = static_cast<int>(seq_weights[k - 1] * 100LL / total);
+        if (seq_weights[k - 1] < 1) seq_weights[k - 1] = 1;
+      }
+      for (int k = 1; k <= seq_count; ++k) group[k] = aligned[k] ? 1 : 0;
+      group[next] = 2;
+    }
+    aligned[next] = 1;
+    int score = align_profile_groups(group, aligned);
+    show_info("Sequence:%d     Score:%d", next, score);
+    group_line(step_number, seq_names[next], log_group[next - 1], true);
+    for (int k = 1; k <= seq_count; ++k) {
+      if (group[k] > 0) log_group[k - 1] = step_number;
+    }
+    ++step_number;
+    give_output_position(next);
+    ++placed;
+  }
+}
+
+}  // namespace
+
+// ===========================================================================
+// 2. Progressive alignment along the guide tree
+// ===========================================================================
+
+int align_progressively(int, const std::string& tree_file) {
+  show_info("Start of Multiple Alignment");
+  start_working_data();
+  if (!read_tree_and_weights(tree_file)) {
+    if (seq_count >= 2) free_guide_tree(nullptr);
+    return 0;
+  }
+  for (int i = 1; i <= seq_count; ++i) {
+    for (int j = 1; j <= seq_count; ++j) {
+      if (j != i && tmat[i][j] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][j]);
+    }
+  }
+  group_sets.assign(seq_count + 1, std::vector<int>(seq_count + 1, 0));
+  build_group_sets(0, seq_count);
+  show_info("There are %d groups", group_set_count);
+  if (seq_count >= 2) free_guide_tree(nullptr);
+  show_info("Aligning...");
+
+  for (int s = 1; s <= group_set_count; ++s) {
+    std::vector<int>& row = group_sets[s];
+    int members = 0, c1 = 0, c2 = 0;
+    for (int k = 1; k <= seq_count; ++k) {
+      if (row[k] == 0 || best_identity[k] <= maxdiv) continue;
+      ++members;
+      if (row[k] == 1) ++c1;
+      if (row[k] == 2) ++c2;
+      if (!aligned[k]) {
+        give_output_position(k);
+        aligned[k] = 1;
+      }
+    }
+    int score = members > 0 ? align_profile_groups(row, aligned) : 0;
+    if (score == PROFILE_ALIGN_FAILED) {
+      group_sets.clear();
+      return -1;
+    }
+    if (members > 0 && score > 0) {
+      show_info("Step %d: Sequences:%4d      Score:%d", s, members, score);
+      bool to_log = c1 >= log_min_seqs && c2 >= log_min_seqs;
+      for (int k = 1; k <= seq_count; ++k) {
+        if (row[k] > 0) group_line(step_number, seq_names[k], log_group[k - 1], to_log);
+      }
+      for (int k = 1; k <= seq_count; ++k) {
+        if (row[k] > 0) log_group[k - 1] = step_number;
+      }
+      ++step_number;
+    } else {
+      show_info("Step %d:                     Delayed", s);
+    }
+  }
+  group_sets.clear();
+  saved_weights.assign(seq_weights.begin(), seq_weights.end());
+
+  int placed = 0;
+  for (int k = 1; k <= seq_count; ++k) placed += aligned[k];
+  if (placed == 0 && seq_count >= 1) {
+    // Every step was delayed: the most similar pair's first sequence starts.
+    int best = -1;
+    int first = 1;
+    for (int i = 1; i <= seq_count; ++i) {
+      for (int j = i + 1; j <= seq_count; ++j) {
+        if (tmat[i][j] > best) {
+          best = static_cast<int>(tmat[i][j]);
+          first = i;
+        }
+      }
+    }
+    aligned[first] = 1;
+    give_output_position(first);
+  }
+  add_remaining_sequences(false);
+  compute_alignment_score();
+  return seq_count;
+}
+
+// ===========================================================================
+// 3. Adding sequences to a profile
+// ===========================================================================
+
+int add_sequences_to_profile(int k, const std::string& tree_file) {
+  show_info("Start of Multiple Alignment");
+  start_working_data();
+  if (seq_count >= 2 && read_guide_tree(tree_file, 0, seq_count) == 0) return 0;
+  compute_sequence_weights(0, seq_count, seq_weights);
+  saved_weights.assign(seq_weights.begin(), seq_weights.end());
+  int go_on = tree_distances(seq_count);
+  if (seq_count >= 2) free_guide_tree(nullptr);
+  if (go_on == 0) return 0;
+  for (int i = 1; i <= k + 1 && i <= seq_count; ++i) {
+    aligned[i] = 1;
+    output_index[i] = i;
+  }
+  aligned_count = k + 1;
+  step_number = 1;
+  add_remaining_sequences(true);
+  compute_alignment_score();
+  return seq_count;
+}
+
+// ===========================================================================
+// 4. Profile to profile
+// ===========================================================================
+
+namespace {
+
+std::vector<int> profile_group_codes() {
+  std::vector<int> group(seq_count + 1, 0);
+  for (int k = 1; k <= seq_count; ++k) group[k] = k <= profile1_count ? 1 : 2;
+  return group;
+}
+
+}  // namespace
+
+int align_profiles_initially() {
+  show_info("Start of Initial Alignment");
+  for (int k = 0; k < seq_count; ++k) seq_weights[k] = 100 / seq_count;
+  std::vector<int> group = profile_group_codes();
+  std::vector<int> everyone(seq_count + 1, 1);
+  int score = align_profile_groups(group, everyone);
+  show_info("Sequences:%d      Score:%d", seq_count, score);
+  for (int i = 1; i <= seq_count; ++i) {
+    for (int j = i + 1; j <= seq_count; ++j) {
+      tmat[i][j] = tmat[j][i] = (100.0 - compute_percent_identity(i, j)) / 100.0;
+    }
+  }
+  return seq_count;
+}
+
+int align_profile_to_profile(const std::string& profile1_tree, const std::string& profile2_tree) {
+  show_info("Start of Multiple Alignment");
+  std::vector<int> weights1(seq_count + 1, 0);
+  std::vector<int> weights2(seq_count + 1, 0);
+  if (profile1_count >= 2 && read_guide_tree(profile1_tree, 0, profile1_count) == 0) return 0;
+  compute_sequence_weights(0, profile1_count, weights1);
+  if (profile1_count >= 2) free_guide_tree(nullptr);
+  if (seq_count - profile1_count >= 2 && read_guide_tree(profile2_tree, profile1_count, seq_count) == 0) return 0;
+  compute_sequence_weights(profile1_count, seq_count, weights2);
+  if (seq_count - profile1_count >= 2) free_guide_tree(nullptr);
+
+  for (int i = 1; i <= seq_count; ++i) {
+    for (int j = i + 1; j <= seq_count; ++j) tmat[i][j] = tmat[j][i] = 100.0 - tmat[i][j] * 100.0;
+  }
+  long long total = 0;
+  for (int i = 1; i <= seq_count; ++i) {
+    const bool in1 = i <= profile1_count;
+    int best = 0;
+    for (int j = in1 ? profile1_count + 1 : 1; j <= (in1 ? seq_count : profile1_count); ++j) {
+      if (tmat[i][j] > best) best = static_cast<int>(tmat[i][j]);
+    }
+    int tree_weight = in1 ? weights1[i - 1] : weights2[i - 1];
+    seq_weights[i - 1] = tree_weight * best;
+    total += seq_weights[i - 1];
+  }
+  if (total == 0) {
+    for (int k = 0; k < seq_count; ++k) seq_weights[k] = 1;
+    total = seq_count;
+  }
+  for (int k = 0; k < seq_count; ++k) {
+    seq_weights[k] = static_cast<int>(seq_weights[k] * 100LL / total);
+    if (seq_weights[k] < 1) seq_weights[k] = 1;
+  }
+  if (debug > 1) {
+    std::printf("new weights\n");
+    for (int k = 1; k <= seq_count; ++k) std::printf("sequence %d: %d\n", k, seq_weights[k - 1]);
+  }
+  show_info("Aligning...");
+  std::vector<int> group = profile_group_codes();
+  std::vector<int> everyone(seq_count + 1, 1);
+  int score = align_profile_groups(group, everyone);
+  show_info("Sequences:%d      Score:%d", seq_count, score);
+  for (int k = 1; k <= seq_count; ++k) {
+    if (keep_log_file && log_file != nullptr) std::fprintf(log_file, ">GROUP%d %s\n", 1, seq_names[k].c_str());
+    if (!interactive) std::printf(">GROUP%d %s\n", 1, seq_names[k].c_str());
+  }
+  for (int k = 1; k <= seq_count; ++k) output_index[k] = k;
+  return seq_count;
+}
+
+// ===========================================================================
+// 5. Percent identity
+// ===========================================================================
+
+float compute_percent_identity(int a, int b) {
+  int counted = 0, identical = 0;
+  for (int p = 1; p <= seq_lengths[a] && p <= seq_lengths[b]; ++p) {
+    int code = seq_codes[a][p];
+    if (code < 0 || code >= residue_word_count) continue;
+    ++counted;
+    if (seq_codes[b][p] == code) ++identical;
+  }
+  if (counted == 0) return 0.0f;
+  return static_cast<float>(identical * 100.0 / counted);
+}
