@@ -11,7 +11,7 @@
 // from max(first_row, 0) while i < end_row and i < seq_count, and every j from
 // max(i, first_col) + 1 while j < end_col and j < seq_count, and writes the
 // distance (1 - percent identity / 100) into tmat[i+1][j+1] and tmat[j+1][i+1],
-// with one status line per pair. All pairs: (0, seq_count, 0, seq_count).
+// with a status line for every pair aligned. All pairs: (0, seq_count, 0, seq_count).
 // Returns 1, or -1 when the score matrix cannot be built (tmat untouched).
 int align_pairs_full(int first_row, int end_row, int first_col, int end_col);
 

@@ -407,6 +407,21 @@ TEST(AlignPairsFull, TieAtTheMiddleRowGoesToTheLaterColumn) {
   EXPECT_EQ(lines, (std::vector<std::string>{status(1, 2, 66, 25, 4)}));
 }
 
+// Worked by hand: three of the four C's are deleted, either after C2 stands
+// against the second A (column 2) or before C5 does (column 1). Both cross the
+// middle row (3) inside the deletion with equal scores, and no crossing at a
+// cell does as well; the scan from the last column keeps column 2.
+TEST(AlignPairsFull, TieInsideAGapAtTheMiddleRowKeepsTheLaterColumn) {
+  PairSettings settings;
+  fill_store({"ACCCCA", "AAA"});
+  ScoreTable t;
+  build_score_matrix(nullptr, t, true, 100);
+  PairAlignment pa = align_pair(seq_codes[1], 6, seq_codes[2], 3, t, 419, 10);
+  EXPECT_EQ(pa.displ, (std::vector<int>{0, 0, -3, 0}));
+  EXPECT_EQ(pa.score, 2000 - 419 - 30);
+  EXPECT_EQ(pa.identities, 1);
+}
+
 TEST(AlignPairsFull, NothingInCommonGivesAnEmptyRegion) {
   PairSettings settings;
   fill_store({"AAAA", "CCC"});
@@ -438,6 +453,22 @@ TEST(AlignPairsFull, EmptyAndGapOnlySequences) {
   // ACGT / ACGA: ACG matches, 3 identities over 4 residues.
   EXPECT_EQ(lines[1], status(1, 4, 75, 30, 3));
   EXPECT_DOUBLE_EQ(tmat[1][4], 0.25);
+}
+
+TEST(AlignPairsFull, DebugOutputShowsThePath) {
+  PairSettings settings;
+  fill_store({"ACDEFGHIKLMNPQRSTVWY", "ACDEFGMNPQRSTVWY"});
+  debug = 2;
+  std::vector<std::string> lines = run_pairs(0, 2, 0, 2);
+  const std::vector<std::string> expected{
+      "pairwise matrix id",
+      "go 754 ge 10 mat_avscore 0",
+      "displacements: 0 0 0 0 0 0 -4 0 0 0 0 0 0 0 0 0 0",
+      "ACDEFGHIKLMNPQRSTVWY",
+      "ACDEFG----MNPQRSTVWY",
+      "identity 15 r1 20 r2 16",
+      status(1, 2, 93, 152, 17)};
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(AlignPairsFull, RangeArgumentsSelectPairs) {

@@ -391,7 +391,8 @@ TEST_P(RealMatrixTest, LoadsWithStatisticsOfTheFile) {
 INSTANTIATE_TEST_SUITE_P(SharedData, RealMatrixTest,
                          ::testing::Values(RealMatrix{"ncbi_BLOSUM62", "ARNDCQEGHILKMFPSTWYV", 24, 98, -400, 1100},
                                            RealMatrix{"ncbi_PAM250", "ARNDCQEGHILKMFPSTWYV", 24, 103, -800, 1700},
-                                           RealMatrix{"EDNAFULL", "ACGT", 16, 20, -400, 500}));
+                                           RealMatrix{"EDNAFULL", "ACGT", 16, 20, -400, 500}),
+                         [](const ::testing::TestParamInfo<RealMatrix>& info) { return std::string(info.param.file); });
 
 TEST(RealMatrix, Blosum62Values) {
   std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
@@ -582,6 +583,12 @@ TEST(LoadMatrixFile, NamesAndMissingFiles) {
             "ERROR: comparison matrix not specified"
             "ERROR: cannot open no/such/matrix");
   EXPECT_EQ(free_user_matrix(nullptr), nullptr);
+
+  // A directory opens for reading here but yields no lines.
+  const std::string dir = ::testing::TempDir();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(load_matrix_file(dir), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: wrong format in matrix " + dir);
 }
 
 }  // namespace
