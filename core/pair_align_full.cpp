@@ -171,7 +171,7 @@ void pair_record_match() {
 // Aligns positions a+1..a+M of the first sequence with b+1..b+N of the second
 // globally and returns the score, recording the path. The four costs are the
 // openings charged for a gap that touches the start (tb_*) or the end (te_*) of
-// the piece, for deletions (gaps in the second sequence) and insertions (gaps in
+// the sub-problem, for deletions (gaps in the second sequence) and insertions (gaps in
 // the first); all 0 for the whole region, so its end gaps cost extension only.
 //
 // Where the path crosses the middle row inside a vertical gap, both halves are
