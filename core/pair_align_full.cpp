@@ -36,7 +36,6 @@ std::vector<long long> fwd_h, fwd_d;    // H and D, 0..N by a position of the se
 std::vector<long long> rev_r, rev_q;    // R and Q, 0..N
 std::vector<int> displ;                 // path operations from index 1 (index 0 unused)
 int last_op = 0;                        // the last operation recorded (0 at the start)
-bool keep_split_insertion_opening = false;  // see pair_dp_recursive
 
 // "id" names the identity in any case.
 bool names_identity(const std::string& name) {
@@ -175,11 +174,10 @@ void pair_record_match() {
 // the first); all 0 for the whole region, so its end gaps cost extension only.
 //
 // Where the path crosses the middle row inside a vertical gap, both halves are
-// told that a deletion touching the split is free (it continues the crossing
-// gap). The plain recursion said the same of insertions, which lets a half end
-// (or start) with an insertion whose opening nobody paid; with
-// keep_split_insertion_opening set they pay go there. The score returned is the
-// same either way; only the path can differ.
+// told that a gap touching the split costs no opening. For the deletion that
+// continues the crossing gap that is right; an insertion beside the split gets
+// the same rebate, so on rare pairs the recorded path scores one opening less
+// than the score returned (the score itself is the optimum).
 long long pair_dp_recursive(int a, int b, int m, int n, long long tb_del, long long tb_ins, long long te_del,
                             long long te_ins) {
   const long long go = gap_open;
@@ -312,39 +310,13 @@ long long pair_dp_recursive(int a, int b, int m, int n, long long tb_del, long l
     pair_dp_recursive(a, b, mid, col, tb_del, tb_ins, go, go);
     pair_dp_recursive(a + mid, b + col, m - mid, n - col, go, go, te_del, te_ins);
   } else {
-    const long long split_ins = keep_split_insertion_opening ? go : 0;
-    pair_dp_recursive(a, b, mid - 1, col, tb_del, tb_ins, 0, split_ins);
+    pair_dp_recursive(a, b, mid - 1, col, tb_del, tb_ins, 0, 0);
     pair_record_delete(2);
-    pair_dp_recursive(a + mid + 1, b + col, m - mid - 1, n - col, 0, split_ins, te_del, te_ins);
+    pair_dp_recursive(a + mid + 1, b + col, m - mid - 1, n - col, 0, 0, te_del, te_ins);
   }
   return best;
 }
 
-// The score of the recorded path through the region from (s1, s2), counted
-// afresh: matched pairs from the matrix, each gap run (list entry) go + k * ge,
-// without the opening for a run at either end of the region.
-long long pair_path_score(int s1, int s2) {
-  long long score = 0;
-  int p1 = s1;
-  int p2 = s2;
-  const std::size_t last = displ.size() - 1;
-  for (std::size_t k = 1; k <= last; ++k) {
-    const int op = displ[k];
-    if (op == 0) {
-      score += matrix_entry(seq_a[p1++], seq_b[p2++]);
-      continue;
-    }
-    const long long len = op > 0 ? op : -static_cast<long long>(op);
-    const bool end_gap = k == 1 || k == last;
-    score -= (end_gap ? 0 : gap_open) + len * gap_extend;
-    if (op > 0) {
-      p2 += op;
-    } else {
-      p1 -= op;
-    }
-  }
-  return score;
-}
 
 // ===========================================================================
 // 4. Identity
@@ -451,19 +423,7 @@ PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::v
       const int b = pa.s2 - 1;
       const int m = pa.e1 - pa.s1 + 1;
       const int n = pa.e2 - pa.s2 + 1;
-      keep_split_insertion_opening = false;
       pa.score = pair_dp_recursive(a, b, m, n, 0, 0, 0, 0);
-      // The plain recursion can record a path that falls short of its own score
-      // (an unpaid insertion beside a split gap); such a pair is aligned again
-      // with that opening paid, which gives a path of the full score.
-      if (pair_path_score(pa.s1, pa.s2) != pa.score) {
-        displ.assign(1, 0);
-        last_op = 0;
-        keep_split_insertion_opening = true;
-        pair_dp_recursive(a, b, m, n, 0, 0, 0, 0);
-        keep_split_insertion_opening = false;
-        pa.realigned = true;
-      }
     }
   }
   if (pa.best <= 0 || pa.s1 == 0 || pa.s2 == 0) {

@@ -30,7 +30,6 @@ struct PairAlignment {
   // aligned, +k k positions of the second against gaps, -k k of the first.
   std::vector<int> displ;
   int identities = 0;      // identical aligned residues minus one per gap run, at least 1
-  bool realigned = false;  // the first path fell short of the score and was recomputed
 };
 
 // Aligns codes a[1..l1] with b[1..l2] (arrays of length+2 codes, as in the store)
