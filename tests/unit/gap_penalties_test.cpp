@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/test_support.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -305,7 +307,7 @@ TEST(GapCoefficients, AbsurdPenaltiesStopAtTheIntLimit) {
 // ---------------------------------------------------------------------------
 
 std::string write_file(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + name;
+  std::string path = temp_path(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -347,7 +349,7 @@ TEST(ResidueGapPenalties, MaskSwitchesThemOffButTheFileIsStillRead) {
   Letters letters("ACDE");
   Defaults d;
   Keep<bool> off(user_penalties_off, false);
-  Keep<std::string> file(chargapfile, testing::TempDir() + "no_such_penalty_file");
+  Keep<std::string> file(chargapfile, temp_path("no_such_penalty_file"));
   Result r = compute(rows_of({"ACDE"}), 100, 10, true, mask_of("1111"));
   EXPECT_NE(r.output.find("WARNING: Cannot find penalty file [" + chargapfile +
                      "]\nSwitching off user defined penalties!"),
@@ -360,7 +362,7 @@ TEST(ResidueGapPenalties, MissingFileFallsBackToPlainPenalties) {
   Letters letters("ACDE");
   Defaults d;
   Keep<bool> off(user_penalties_off, false);
-  Keep<std::string> file(chargapfile, testing::TempDir() + "no_such_penalty_file");
+  Keep<std::string> file(chargapfile, temp_path("no_such_penalty_file"));
   Result r = compute(rows_of({"ACDE"}), 100, 10);
   EXPECT_TRUE(user_penalties_off);
   EXPECT_EQ(r.open[1], 100);
@@ -464,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckPenaltyFile, MissingAndEmptyNames) {
   Keep<bool> inter(interactive, false);
-  std::string path = testing::TempDir() + "no_such_penalty_file";
+  std::string path = temp_path("no_such_penalty_file");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(check_penalty_file(path));
   EXPECT_FALSE(check_penalty_file(""));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/test_support.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -500,7 +502,7 @@ TEST(AlignPairsFull, RangeArgumentsSelectPairs) {
 
 TEST(AlignPairsFull, UnusableMatrixLeavesTmatAlone) {
   PairSettings settings;
-  std::string path = ::testing::TempDir() + "pair_align_full_an.mat";
+  std::string path = temp_path("pair_align_full_an.mat");
   {
     std::ofstream out(path);
     out << "A N\nA 1 0\nN 0 1\n";

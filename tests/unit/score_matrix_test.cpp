@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/test_support.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,7 +48,7 @@ void set_alphabet(const char* text) {
 }
 
 std::string write_file(const std::string& name, const std::string& content) {
-  std::string path = ::testing::TempDir() + "score_matrix_test_" + name;
+  std::string path = temp_path("score_matrix_test_" + name);
   std::ofstream out(path, std::ios::binary);
   out << content;
   return path;
