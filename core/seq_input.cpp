@@ -557,6 +557,7 @@ void move_old_gap_codes(int last_old, int old_new_gap, int old_input_gap) {
 // when first is 1, growing it otherwise).
 void store_records(std::vector<SequenceRecord>& records, int first, int old_new_gap, int old_input_gap) {
   const int count = static_cast<int>(records.size());
+  max_aln_length = 0;
   if (first == 1) {
     max_name_length = 0;
     free_sequence_store(seq_count);
@@ -607,7 +608,6 @@ int read_sequence_file(int first, bool append) {
   if (residue_word_count == 0) return fail(0);
   show_info("Sequence format is %s", format_name(input_format));
   set_gap_codes();
-  max_aln_length = 0;
 
   // Read every record aside; the store changes only once the file is accepted.
   std::vector<SequenceRecord> records;
