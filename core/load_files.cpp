@@ -42,6 +42,7 @@ void take_read_mask(int& mask_type, std::vector<int>& gap_mask, std::string& mas
 
 int load_sequences(bool append) {
   const int n = append ? read_sequence_file(seq_count + 1, true) : read_sequence_file(1, false);
+  drop_read_mask();
   if (n < 0) return n;
   if (n == 0) {
     show_error("No sequences in file!  Bad format?");

@@ -42,6 +42,9 @@ class FormatsTest : public ::testing::Test {
     profile1_mask_name.clear();
     profile2_mask_name.clear();
     infile.clear();
+    read_mask_type = 0;
+    read_gap_mask.clear();
+    read_mask_name.clear();
     message_box_handler = nullptr;
   }
   void TearDown() override {
@@ -56,6 +59,7 @@ class FormatsTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
+  public:
   static std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -63,6 +67,7 @@ class FormatsTest : public ::testing::Test {
     return ss.str();
   }
 
+  protected:
   // Reads text as a new set of sequences, as the command line does.
   int read_text(const std::string& text, const std::string& name = "input.txt") {
     infile = write_file(name, text);
