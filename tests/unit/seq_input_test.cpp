@@ -221,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, FailedReadTest,
     ::testing::Values(
         FailCase{"mixed_word_new_set", false, ">x\nGhIj\n>y\nG1hj\n", -1, "Wrong format in line number: 4\n"},
+        FailCase{"symbol_inside_word", false, ">x\nGhIj\n>y\nGhI*\n", -1, "Wrong format in line number: 4\n"},
         FailCase{"mixed_word_appended", true, ">x\nGhIj\n>y\nG1hj\n", -1, "Wrong format in line number: 4\n"},
         FailCase{"regrouped_word_second_pass", false, ">x\nGhIjKl\n>y\n1ghijkl\n", -1,
                  "Wrong format in line number: 4\n"},
