@@ -1,0 +1,213 @@
+// The GCG/MSF, PHYLIP, NBRF/PIR and GDE alignment writers.
+//
+// 1. Shared helpers
+// 2. GCG/MSF
+// 3. PHYLIP
+// 4. NBRF/PIR and GDE
+
+#include "core/format_writers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "core/aln_output.h"
+#include "core/messages.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
+
+// ===========================================================================
+// 1. Shared helpers
+// ===========================================================================
+
+namespace {
+
+constexpr int BLOCK_COLUMNS = 50;  // columns per block of GCG/MSF and PHYLIP
+
+// Words per line of NBRF/PIR and GDE: 80 less the name width, in tens, at most 60.
+int words_per_line() {
+  int w = (80 - max_name_length) / 10 * 10;
+  if (w > 60) w = 60;
+  if (w < 10) w = 10;
+  return w;
+}
+
+// The word of sequence s at output column j (1-based) when the first column
+// written is first_column; the gap word after the end of the sequence.
+ResidueWord output_word(int s, int first_column, int j) {
+  int code = column_code(s, first_column + j - 1);
+  return code == SEQ_END_CODE ? make_gap_word() : code_word(code);
+}
+
+// How many of the count columns sequence s fills before it ends.
+int columns_filled(int s, int first_column, int count) {
+  int j = 0;
+  while (j < count && column_code(s, first_column + j) != SEQ_END_CODE) ++j;
+  return j;
+}
+
+// Writes the words of columns 1..filled of sequence s, w per line.
+void write_wrapped_words(std::FILE* file, int s, int first_column, int filled, int w) {
+  for (int j = 1; j <= filled; ++j) {
+    put_word(file, output_word(s, first_column, j));
+    if (j % w == 0 || j == filled) std::fputs("\n", file);
+  }
+}
+
+}  // namespace
+
+int word_checksum(const std::vector<ResidueWord>& words, int count) {
+  std::int64_t sum = 0;
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < word_length; ++k) {
+      unsigned char ch = static_cast<unsigned char>(words[i].c[k]);
+      sum += static_cast<std::int64_t>(i % 57 + 1) * std::toupper(ch);
+    }
+    sum %= 10000;
+  }
+  return static_cast<int>(sum % 10000);
+}
+
+// ===========================================================================
+// 2. GCG/MSF
+// ===========================================================================
+
+bool write_msf_file(std::FILE* file, int first_column, int count, int first, int last) {
+  std::vector<int> checks;
+  std::vector<ResidueWord> words(static_cast<std::size_t>(count > 0 ? count : 0));
+  int total = 0;
+  for (int p = first; p <= last; ++p) {
+    const int s = output_index[p];
+    for (int j = 1; j <= count; ++j) words[j - 1] = output_word(s, first_column, j);
+    checks.push_back(word_checksum(words, count));
+    total = (total + checks.back()) % 10000;
+  }
+  std::fputs("PileUp\n\n", file);
+  std::fprintf(file, "\n\n   MSF:%5d  Type: ", count);
+  std::fputs("P", file);
+  std::fprintf(file, "    Check:%6d   .. \n\n", total);
+  for (int p = first; p <= last; ++p) {
+    const int s = output_index[p];
+    const double weight = s < static_cast<int>(seq_weights.size()) ? seq_weights[s] : 0;
+    std::fprintf(file, " Name: %s oo  Len:%5d  Check:%6d  Weight:  %.1f\n", seq_names[s].c_str(), count,
+                 checks[p - first], weight);
+  }
+  std::fputs("\n//\n", file);
+  for (int start = 0; start < count; start += BLOCK_COLUMNS) {
+    const int stop = std::min(start + BLOCK_COLUMNS, count);
+    std::fputs("\n\n", file);
+    for (int p = first; p <= last; ++p) {
+      const int s = output_index[p];
+      std::fprintf(file, "\n%-*s ", max_name_length + 5, seq_names[s].c_str());
+      for (int j = start + 1; j <= stop; ++j) {
+        put_word(file, output_word(s, first_column, j));
+        if (j % 10 == 0) std::fputs(" ", file);
+      }
+    }
+  }
+  std::fputs("\n\n", file);
+  return true;
+}
+
+// ===========================================================================
+// 3. PHYLIP
+// ===========================================================================
+
+// Rows that end before the last column are padded with gap words, so that
+// every row has the length the header gives.
+bool write_phylip_file(std::FILE* file, int first_column, int count, int first, int last) {
+  std::vector<std::string> short_names;
+  bool truncated = false;
+  for (int p = first; p <= last; ++p) {
+    const std::string& name = seq_names[output_index[p]];
+    if (name.size() > 10) truncated = true;
+    short_names.push_back(name.substr(0, 10));
+  }
+  if (truncated) {
+    bool ambiguous = false;
+    for (std::size_t i = 0; i < short_names.size() && !ambiguous; ++i) {
+      for (std::size_t j = i + 1; j < short_names.size(); ++j) {
+        if (short_names[i] == short_names[j]) {
+          ambiguous = true;
+          break;
+        }
+      }
+    }
+    if (ambiguous) {
+      show_warning("Truncating sequence names to 10 characters for PHYLIP output.\n"
+                   "Names in the PHYLIP format file are NOT unambiguous.");
+    } else {
+      show_warning("Truncating sequence names to 10 characters for PHYLIP output.");
+    }
+  }
+  std::fprintf(file, "%6d %6d", last - first + 1, count);
+  for (int start = 0; start < count; start += BLOCK_COLUMNS) {
+    const int stop = std::min(start + BLOCK_COLUMNS, count);
+    for (int p = first; p <= last; ++p) {
+      const int s = output_index[p];
+      if (start == 0) {
+        std::fprintf(file, "\n%-10s ", short_names[p - first].c_str());
+      } else {
+        std::fputs("\n           ", file);
+      }
+      for (int j = start + 1; j <= stop; ++j) {
+        put_word(file, output_word(s, first_column, j));
+        if (j % 10 == 0) std::fputs(" ", file);
+      }
+    }
+    std::fputs("\n", file);
+  }
+  if (count <= 0) std::fputs("\n", file);  // the header line still ends
+  return true;
+}
+
+// ===========================================================================
+// 4. NBRF/PIR and GDE
+// ===========================================================================
+
+bool write_pir_file(std::FILE* file, int first_column, int count, int first, int last) {
+  const int w = words_per_line();
+  for (int p = first; p <= last; ++p) {
+    const int s = output_index[p];
+    std::fputs(">P1;", file);
+    std::fprintf(file, "%s\n%s\n", seq_names[s].c_str(), seq_titles[s].c_str());
+    write_wrapped_words(file, s, first_column, columns_filled(s, first_column, count), w);
+    std::fputs("*\n", file);
+  }
+  return true;
+}
+
+namespace {
+
+// A profile's mask as a "\"GM_" entry: one character per column, w per line.
+void write_gde_mask(std::FILE* file, const std::vector<int>& mask, const std::string& name, int first_column,
+                    int count, int w) {
+  std::fprintf(file, "\"GM_%-*s\n", max_name_length, name.c_str());
+  for (int j = 1; j <= count; ++j) {
+    std::size_t index = static_cast<std::size_t>(first_column + j - 2);
+    std::fputc(index < mask.size() ? mask_char(mask[index]) : '-', file);
+    if (j % w == 0 || j == count) std::fputs("\n", file);
+  }
+}
+
+}  // namespace
+
+bool write_gde_file(std::FILE* file, int first_column, int count, int first, int last) {
+  const int w = words_per_line();
+  for (int p = first; p <= last; ++p) {
+    const int s = output_index[p];
+    std::fputs("%", file);
+    std::fprintf(file, "%s\n", seq_names[s].c_str());
+    write_wrapped_words(file, s, first_column, columns_filled(s, first_column, count), w);
+  }
+  if (gap_mask_output == 1 || gap_mask_output == 2) {
+    if (profile1_mask_type != 0 && use_profile1_mask) {
+      write_gde_mask(file, profile1_gap_mask, profile1_mask_name, first_column, count, w);
+    }
+    if (profile2_mask_type != 0 && use_profile2_mask) {
+      write_gde_mask(file, profile2_gap_mask, profile2_mask_name, first_column, count, w);
+    }
+  }
+  return true;
+}

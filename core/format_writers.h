@@ -1,0 +1,19 @@
+// The GCG/MSF, PHYLIP, NBRF/PIR and GDE alignment writers. Each writes alignment
+// columns first_column..first_column+count-1 (numbered 1..count in the output) of
+// output positions first..last; none opens or closes the file. They return true
+// (the signature is shared with write_aln_file, which can refuse).
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "core/residue_words.h"
+
+bool write_msf_file(std::FILE* file, int first_column, int count, int first, int last);
+bool write_phylip_file(std::FILE* file, int first_column, int count, int first, int last);
+bool write_pir_file(std::FILE* file, int first_column, int count, int first, int last);
+bool write_gde_file(std::FILE* file, int first_column, int count, int first, int last);
+
+// The GCG checksum of words 0..count-1: for word i and each of its characters,
+// ((i mod 57) + 1) times the character in upper case, summed modulo 10000.
+int word_checksum(const std::vector<ResidueWord>& words, int count);

@@ -1,0 +1,341 @@
+// The interleaved input formats and the profile gap penalty masks.
+//
+// 1. Walking the blocks of an interleaved file
+// 2. The own alignment format
+// 3. GCG/MSF
+// 4. Gap penalty masks
+
+#include "core/interleaved_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/messages.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
+
+int read_mask_type = 0;
+std::vector<int> read_gap_mask;
+std::string read_mask_name;
+
+// ===========================================================================
+// 1. Walking the blocks of an interleaved file
+// ===========================================================================
+
+namespace {
+
+bool is_space(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// An empty line counts as beginning with white space (its line end).
+bool begins_with_space(const std::string& line) {
+  return line.empty() || is_space(line[0]);
+}
+
+// Every record is made of the k-th line of every block. From line index start
+// on, calls take(line) with the k-th line of each block; in_block tells the
+// lines of a block from the lines between blocks. A block with fewer than k
+// lines gives nothing for record k (its line k would be a line between blocks).
+// False as soon as take fails.
+template <typename InBlock, typename Take>
+bool for_each_block_line(std::size_t start, int k, InBlock in_block, Take take) {
+  sequence_file.next = start;
+  const std::string* line = next_input_line();
+  for (;;) {
+    while (line != nullptr && !in_block(*line)) line = next_input_line();
+    if (line == nullptr) return true;
+    bool short_block = false;
+    for (int j = 1; j < k; ++j) {
+      line = next_input_line();
+      if (line == nullptr) return true;
+      if (!in_block(*line)) {
+        short_block = true;
+        break;
+      }
+    }
+    if (short_block) continue;
+    if (!take(*line)) return false;
+    while ((line = next_input_line()) != nullptr && in_block(*line)) {
+    }
+  }
+}
+
+// The number of lines of the first block from line index start on (0 when the
+// file has no block).
+template <typename InBlock>
+int first_block_size(std::size_t start, InBlock in_block) {
+  sequence_file.next = start;
+  const std::string* line;
+  while ((line = next_input_line()) != nullptr && !in_block(*line)) {
+  }
+  if (line == nullptr) return 0;
+  int n = 1;
+  while ((line = next_input_line()) != nullptr && in_block(*line)) ++n;
+  return n;
+}
+
+bool collect(const std::string& text, std::size_t from) {
+  if (from >= text.size()) return true;
+  return collect_alphabet_words(text.c_str() + from, 0) >= 0;
+}
+
+// The name token of a sequence line: at most 30 characters, cleaned.
+std::string block_line_name(const std::string& token) {
+  return clean_name(token.substr(0, MAX_NAME_LENGTH));
+}
+
+// ===========================================================================
+// 2. The own alignment format
+// ===========================================================================
+
+bool aln_block_line(const std::string& line) {
+  return !is_aln_filler_line(line);
+}
+
+// Records begin after the header line; the lines in front of it were blank.
+std::size_t aln_start() {
+  return sequence_file.header_line + 1;
+}
+
+}  // namespace
+
+bool is_aln_filler_line(const std::string& line) {
+  if (!line.empty() && line[0] == '!') return true;
+  for (char c : line) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isdigit(u) && !std::isspace(u) && c != '#' && c != '*' && c != ':' && c != '.') return false;
+  }
+  return true;
+}
+
+int count_aln_records(bool append) {
+  const int n = first_block_size(aln_start(), aln_block_line);
+  if (n == 0) return 0;
+  if (!append) reset_alphabet();
+  for (int k = 1; k <= n; ++k) {
+    // The sequence text is the second token of the line; a residue count
+    // after it is not sequence.
+    bool ok = for_each_block_line(aln_start(), k, aln_block_line, [](const std::string& line) {
+      std::size_t after_name = 0;
+      first_token(line, 0, &after_name);
+      return collect(first_token(line, after_name), 0);
+    });
+    if (!ok) return -1;
+  }
+  return n;
+}
+
+int read_aln_record(SequenceRecord& record, int k) {
+  clear_record(record);
+  bool found = false;
+  bool ok = for_each_block_line(aln_start(), k, aln_block_line, [&](const std::string& line) {
+    found = true;
+    std::size_t after_name = 0;
+    record.name = block_line_name(first_token(line, 0, &after_name));
+    return parse_word_line(first_token(line, after_name).c_str(), record);
+  });
+  if (!ok) return -1;
+  return found ? 1 : 0;
+}
+
+// ===========================================================================
+// 3. GCG/MSF
+// ===========================================================================
+
+namespace {
+
+bool msf_block_line(const std::string& line) {
+  return !is_blank_or_ruler_line(line.c_str());
+}
+
+// The index of the first line after the "//" line that ends the header, or
+// false when there is none.
+bool msf_start(std::size_t& start) {
+  rewind_sequence_file();
+  while (const std::string* line = next_input_line()) {
+    if (starts_with(line->c_str(), "//")) {
+      start = sequence_file.next;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int count_msf_records(bool append) {
+  std::size_t start = 0;
+  if (!msf_start(start)) return 0;
+  const int n = first_block_size(start, msf_block_line);
+  if (n == 0) return 0;
+  if (!append) reset_alphabet();
+  for (int k = 1; k <= n; ++k) {
+    bool ok = for_each_block_line(start, k, msf_block_line, [](const std::string& line) {
+      std::size_t after_name = 0;
+      first_token(line, 0, &after_name);
+      return collect(line, after_name);
+    });
+    if (!ok) return -1;
+  }
+  return n;
+}
+
+int read_msf_record(SequenceRecord& record, int k) {
+  clear_record(record);
+  std::size_t start = 0;
+  if (!msf_start(start)) return 0;
+  bool found = false;
+  bool ok = for_each_block_line(start, k, msf_block_line, [&](const std::string& line) {
+    found = true;
+    std::size_t after_name = 0;
+    record.name = block_line_name(first_token(line, 0, &after_name));
+    return parse_word_line(line.c_str() + after_name, record);
+  });
+  if (!ok) return -1;
+  return found ? 1 : 0;
+}
+
+// ===========================================================================
+// 4. Gap penalty masks
+// ===========================================================================
+
+void parse_mask_line(const char* text, int& position, int max_len) {
+  std::size_t p = 0;
+  for (;;) {
+    char group[MAX_WORD_LENGTH];
+    int held = 0;
+    while (held < word_length) {
+      char c = text[p];
+      if (c == '\0' || c == '\n') return;
+      ++p;
+      if (is_space(c)) continue;
+      group[held++] = c;
+    }
+    char mark = std::isdigit(static_cast<unsigned char>(group[0])) ? group[0] : '-';
+    if (position < max_len && position < static_cast<int>(read_gap_mask.size())) {
+      read_gap_mask[position] = static_cast<unsigned char>(mark);
+    }
+    ++position;
+  }
+}
+
+namespace {
+
+// In batch runs a mask found in the file is always used.
+bool accept_mask(const std::string& name) {
+  if (!interactive) return true;
+  std::string message = "Found gap penalty mask in alignment file: " + name;
+  return ask_yes_no(message.c_str(), "Use it to set local gap penalties ") != 'n';
+}
+
+void start_mask(const std::string& name, int max_len) {
+  read_mask_type = 2;
+  for (int c = 0; c < max_len && c < static_cast<int>(read_gap_mask.size()); ++c) read_gap_mask[c] = '1';
+  read_mask_name = name;
+}
+
+// The mask text of a "!GM_" line: the second token after the four characters.
+std::string aln_mask_text(const std::string& line) {
+  std::size_t after_name = 0;
+  first_token(line, 4, &after_name);
+  return first_token(line, after_name);
+}
+
+}  // namespace
+
+// The mask line stands at the same place among the '!' lines in front of every
+// block's sequence lines; its place is counted among all '!' lines, so other
+// annotation lines in front of it keep the blocks in step.
+void read_aln_gap_mask(int max_len) {
+  sequence_file.next = aln_start();
+  const std::string* line = next_input_line();
+  while (line != nullptr && is_blank_or_ruler_line(line->c_str())) line = next_input_line();
+  int index = -1;
+  int mask_index = -1;
+  int position = 0;
+  while (line != nullptr && !line->empty() && (*line)[0] == '!') {
+    ++index;
+    if (starts_with(line->c_str(), "!GM")) {
+      std::string name = clean_name(first_token(*line, 4).substr(0, MAX_NAME_LENGTH));
+      if (accept_mask(name)) {
+        mask_index = index;
+        start_mask(name, max_len);
+        parse_mask_line(aln_mask_text(*line).c_str(), position, max_len);
+        break;
+      }
+    }
+    line = next_input_line();
+  }
+  if (mask_index < 0) return;
+  auto skip_annotation = [&line]() {
+    do {
+      line = next_input_line();
+    } while (line != nullptr && !line->empty() && (*line)[0] == '!');
+  };
+  skip_annotation();
+  for (;;) {
+    while (line != nullptr && !begins_with_space(*line)) line = next_input_line();  // sequence lines
+    while (line != nullptr && begins_with_space(*line)) line = next_input_line();   // blank and conservation lines
+    if (line == nullptr) return;
+    bool in_step = true;
+    for (int j = 0; j < mask_index && in_step; ++j) {
+      if (line->empty() || (*line)[0] != '!') {
+        in_step = false;
+        break;
+      }
+      line = next_input_line();
+      if (line == nullptr) return;
+    }
+    if (!in_step || !starts_with(line->c_str(), "!GM")) {
+      show_error("bad gap penalty mask format");
+      read_mask_type = 0;
+      return;
+    }
+    parse_mask_line(aln_mask_text(*line).c_str(), position, max_len);
+    skip_annotation();
+  }
+}
+
+void read_gde_gap_mask(int max_len) {
+  rewind_sequence_file();
+  const std::string* line = next_input_line();
+  for (;;) {
+    while (line != nullptr && (line->empty() || (*line)[0] != '"')) line = next_input_line();
+    if (line == nullptr) return;
+    if (line->compare(1, 3, "GM_") != 0) {
+      line = next_input_line();
+      continue;
+    }
+    std::string rest = line->substr(4);
+    std::size_t paren = rest.find('(');
+    std::string name = rest.substr(0, std::min<std::size_t>(paren, 27));
+    // Trailing blanks go, but never the first character.
+    while (name.size() > 1 && is_space(name.back())) name.pop_back();
+    for (char& c : name) {
+      if (is_space(c)) c = ' ';
+    }
+    blanks_to_underscores(name);
+    long offset = 0;
+    if (paren != std::string::npos) offset = std::strtol(rest.c_str() + paren + 1, nullptr, 10);
+    if (offset < 0) offset = 0;
+    if (!accept_mask(name)) {
+      line = next_input_line();
+      continue;
+    }
+    start_mask(name, max_len);
+    int position = 0;
+    while ((line = next_input_line()) != nullptr && position < max_len) {
+      if (!line->empty() && ((*line)[0] == '%' || (*line)[0] == '#' || (*line)[0] == '"')) break;
+      for (std::size_t col = static_cast<std::size_t>(offset); col < line->size() && position < max_len; ++col) {
+        if (position < static_cast<int>(read_gap_mask.size())) {
+          read_gap_mask[position] = static_cast<unsigned char>((*line)[col]);
+        }
+        ++position;
+      }
+    }
+    return;
+  }
+}

@@ -1,0 +1,6 @@
+>P1;first
+title one
+ACDEFGHIK
+>P1;second
+title two
+ACDEFGHIK*

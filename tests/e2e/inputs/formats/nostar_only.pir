@@ -1,0 +1,4 @@
+>P1;first
+title one
+ACDEFGHIK
+LMNPQ

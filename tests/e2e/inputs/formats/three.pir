@@ -1,0 +1,12 @@
+>P1;alpha_globin_human_chain_a_var
+Alpha globin, human, with a title that runs on well past sixty characters
+MVLSPADKTNVKAAWGKVGAHAGEYGAEALERMFLSFPTT
+KTYFPHFDLSHGSAQVKGHGKKVADAL*
+>P1;beta
+beta chain
+MV-HLTPEEK SAVTALWGKV NVDEVGGEAL GRLLVVYPWT QRFFESFGDL STPDAVMGNP KVKAHGK
+*
+>P1;gamma 3
+myoglobin-like
+mvls-egewqlvlhvwakveadvaghgqdi
+LIRLFKSHPETLEKFDRFKHLKTEAEMKASED-----*
