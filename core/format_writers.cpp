@@ -89,7 +89,9 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
   std::fprintf(file, "    Check:%6d   .. \n\n", total);
   for (int p = first; p <= last; ++p) {
     const int s = output_index[p];
-    const double weight = s < static_cast<int>(seq_weights.size()) ? seq_weights[s] : 0;
+    // The weight of sequence s is kept at index s-1 (where the aligner writes it;
+    // a fresh store holds 100 at every index).
+    const double weight = s - 1 < static_cast<int>(seq_weights.size()) ? seq_weights[s - 1] : 0;
     std::fprintf(file, " Name: %s oo  Len:%5d  Check:%6d  Weight:  %.1f\n", seq_names[s].c_str(), count,
                  checks[p - first], weight);
   }

@@ -44,8 +44,9 @@ void alloc_sequence_store(int n) {
   output_index.assign(n + 1, 0);
   tmat.assign(n + 1, std::vector<double>());
   for (int i = 1; i <= n; ++i) tmat[i].assign(n + 1, 0.0);
+  // 100 at every index: the aligner keeps sequence k's weight at k-1, the
+  // writers read it there.
   seq_weights.assign(n + 1, 100);
-  seq_weights[0] = 0;
 }
 
 void grow_sequence_store(int first, int count) {
@@ -60,8 +61,8 @@ void grow_sequence_store(int first, int count) {
     seq_titles[i].clear();
   }
   output_index.resize(e + 1, 0);
-  seq_weights.resize(e + 1, 0);
-  for (int i = first; i < e; ++i) seq_weights[i] = 100;
+  seq_weights.resize(e + 1, 100);
+  for (int i = first - 1; i < e; ++i) seq_weights[i] = 100;
   tmat.resize(e + 1);
   for (int i = 1; i < first; ++i) {
     tmat[i].resize(e + 1, 0.0);

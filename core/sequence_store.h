@@ -17,7 +17,7 @@ extern std::vector<std::vector<ResidueCode>> seq_codes;  // length+2 codes: [0] 
 extern std::vector<std::string> seq_names;               // at most 30 characters
 extern std::vector<std::string> seq_titles;              // at most 60 characters
 extern std::vector<int> output_index;                    // output position -> sequence number
-extern std::vector<int> seq_weights;                     // 100 at 1..n on allocation; the aligner uses index k-1 for sequence k
+extern std::vector<int> seq_weights;                     // weight of sequence k at index k-1; 100 everywhere on allocation
 extern std::vector<std::vector<double>> tmat;            // rows 1..n, columns 0..n; row 0 empty
 
 extern int seq_count;        // sequences in memory (profile 1 and 2 together)

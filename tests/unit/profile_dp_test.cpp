@@ -158,17 +158,17 @@ GroupProfile random_profile(TestRandom& rng, int length, int max_entry, bool uni
 // Recording the alignment
 // ---------------------------------------------------------------------------
 
-struct RecordCase {
+struct DisplacementRecordCase {
   const char* name;
   const char* ops;  // m = match, dK = delete K, iK = insert K
   std::vector<int> list;
   int last;
 };
 
-class RecordTest : public ::testing::TestWithParam<RecordCase> {};
+class DisplacementRecordTest : public ::testing::TestWithParam<DisplacementRecordCase> {};
 
-TEST_P(RecordTest, BuildsTheList) {
-  const RecordCase& c = GetParam();
+TEST_P(DisplacementRecordTest, BuildsTheList) {
+  const DisplacementRecordCase& c = GetParam();
   GroupProfile p = empty_profile(1);
   profile_dp_prepare(p, 1, p, 1);
   for (const char* q = c.ops; *q != '\0'; ++q) {
@@ -182,14 +182,14 @@ TEST_P(RecordTest, BuildsTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Recorders, RecordTest,
-    ::testing::Values(RecordCase{"match_insert_match", "mi2m", {0, 2, 0}, 0},
-                      RecordCase{"deletions_merge", "d2d1", {-3}, -3},
-                      RecordCase{"insertion_goes_before_merged_deletion", "d2d1i4", {4, -3}, -3},
-                      RecordCase{"insertions_do_not_merge", "i1i1", {1, 1}, 1},
-                      RecordCase{"deletion_stays_last_and_keeps_merging", "d1i2i3d2", {2, 3, -3}, -3},
-                      RecordCase{"match_separates_deletions", "d1md1", {-1, 0, -1}, -1}),
-    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+    Recorders, DisplacementRecordTest,
+    ::testing::Values(DisplacementRecordCase{"match_insert_match", "mi2m", {0, 2, 0}, 0},
+                      DisplacementRecordCase{"deletions_merge", "d2d1", {-3}, -3},
+                      DisplacementRecordCase{"insertion_goes_before_merged_deletion", "d2d1i4", {4, -3}, -3},
+                      DisplacementRecordCase{"insertions_do_not_merge", "i1i1", {1, 1}, 1},
+                      DisplacementRecordCase{"deletion_stays_last_and_keeps_merging", "d1i2i3d2", {2, 3, -3}, -3},
+                      DisplacementRecordCase{"match_separates_deletions", "d1md1", {-1, 0, -1}, -1}),
+    [](const ::testing::TestParamInfo<DisplacementRecordCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Cost functions and the column score

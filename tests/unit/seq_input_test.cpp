@@ -74,9 +74,9 @@ struct RecordCase {
   std::vector<std::string> texts;
 };
 
-class RecordTest : public FormatsTest, public ::testing::WithParamInterface<RecordCase> {};
+class SequenceRecordTest : public FormatsTest, public ::testing::WithParamInterface<RecordCase> {};
 
-TEST_P(RecordTest, NamesAndWords) {
+TEST_P(SequenceRecordTest, NamesAndWords) {
   const RecordCase& c = GetParam();
   word_length = c.word_length;
   ASSERT_EQ(read_text(c.text), static_cast<int>(c.names.size()));
@@ -85,7 +85,7 @@ TEST_P(RecordTest, NamesAndWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, RecordTest,
+    Formats, SequenceRecordTest,
     ::testing::Values(
         RecordCase{"pir_marker_at_line_end_or_alone", 1,
                    ">P1;one\ntitle\nKLMN*\n>P1;two\ntitle\nKLMN\n*\n", {"one", "two"}, {"KLMN", "KLMN"}},
