@@ -211,6 +211,18 @@ TEST(Joining, MatchesTheLiteralStepsOnTiedAndRandomMatrices) {
   }
 }
 
+// Larger trees drop the slots of merged indices on the way; still the same tree.
+TEST(Joining, MatchesTheLiteralStepsOnLargerTrees) {
+  std::mt19937 gen(31);
+  for (int n : {97, 130}) {
+    std::vector<double> upper(n * (n - 1) / 2);
+    for (double& d : upper) d = static_cast<double>(gen() % 8) / 16.0;
+    load_distances(n, upper);
+    set_range(1, n);
+    expect_same_as_literal(true, "n " + std::to_string(n));
+  }
+}
+
 TEST(Joining, ReadsTheUpperTriangleOnly) {
   load_distances(5, {0.1, 0.4, 0.4, 0.5, 0.4, 0.4, 0.5, 0.2, 0.5, 0.5});
   set_range(1, 5);
@@ -273,7 +285,11 @@ TEST(GuideTree, ARangeOutsideTheStoreIsRefusedAndNothingIsWritten) {
 }
 
 TEST(GuideTree, TwoThousandSequencesAreJoinedInSeconds) {
+#if defined(__SANITIZE_ADDRESS__)
+  const int n = 600;  // the checked build is many times slower; the speed is measured in the plain one
+#else
   const int n = 2000;
+#endif
   std::mt19937 gen(7);
   alloc_sequence_store(n);
   for (int i = 1; i <= n; ++i) seq_names[i] = "q" + std::to_string(i);
