@@ -141,6 +141,12 @@ void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, cons
   unsigned hardware = std::thread::hardware_concurrency();
   int thread_count = static_cast<int>(std::min(16u, std::max(1u, hardware)));
   thread_count = std::min(thread_count, std::max(1, trials));
+  // Each thread keeps its own copy of the resampled codes, distances and tree
+  // rows; a very large alignment runs on fewer threads rather than run out of
+  // memory.
+  const double worker_bytes = 2.0 * n * length + 4.0 * n * n + (n + 1.0) * (n + 1.0) + 16.0 * (length + 1.0);
+  const double memory_budget = 4.0e9;
+  while (thread_count > 1 && thread_count * worker_bytes > memory_budget) --thread_count;
   const int batch = thread_count * 4;
 
   std::vector<TrialWorker> workers(thread_count);

@@ -31,11 +31,16 @@ std::vector<double> left_branch;
 std::vector<double> right_branch;
 std::vector<double> node_height;
 std::vector<int> removed_index;
+
+static bool processor_has_wide_vectors() {
 #if defined(__x86_64__) && defined(__GNUC__)
-bool tree_wide_vectors = __builtin_cpu_supports("avx2");
+  __builtin_cpu_init();  // this runs among the static initialisers
+  return __builtin_cpu_supports("avx2");
 #else
-bool tree_wide_vectors = false;
+  return false;
 #endif
+}
+bool tree_wide_vectors = processor_has_wide_vectors();
 
 namespace {
 
@@ -641,7 +646,9 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
 }
 
 void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
-  const int n = tree_size();
+  // A range outside the store has no distances to join.
+  const bool in_store = tree_first >= 1 && tree_last < static_cast<int>(tmat.size());
+  const int n = in_store ? tree_size() : 0;
   JoinWorkspace& w = tree_workspace;
   prepare_join_workspace(w, n);
   // The joining reads the upper triangle of the range's cells.
@@ -684,7 +691,11 @@ bool write_guide_tree(std::FILE*& file, int first, int count) {
   write_newick_tree(rows, file, 0);
   release_tree_storage();
   report_verbose = saved_verbose;
-  return finish_output_file(file);
+  // A file of the openers is named in their own message; any other gets one here.
+  const bool named = !output_file_name(file).empty();
+  const bool written = finish_output_file(file);
+  if (!written && !named) show_error("Cannot write guide tree file");
+  return written;
 }
 
 namespace {

@@ -486,6 +486,20 @@ TEST(TreeJob, AnOutputThatCannotBeOpenedLeavesTheOthersUnwritten) {
   EXPECT_FALSE(file_exists("four.ph"));
 }
 
+TEST(TreeJob, AFailedWriteIsAnErrorNotACreatedFile) {
+  ScratchDir dir;
+  if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  load_alignment(FOUR_SEQS);
+  infile = "four.aln";
+  int errors = reported_error_count;
+  std::string out = run_tree_job_quietly("/dev/full");
+  EXPECT_EQ(out,
+            "Building tree, cycle 1 joined 2 sequences...\n"
+            "Building tree, cycle 2 joined 4 sequences...\n"
+            "ERROR: Cannot write output file [/dev/full]");
+  EXPECT_EQ(reported_error_count, errors + 1);
+}
+
 TEST(TreeJob, TwoSequencesWriteTheTwoLeafTree) {
   ScratchDir dir;
   load_alignment({{"x", "AAAA"}, {"y", "AAAC"}});
