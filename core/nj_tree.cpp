@@ -1,7 +1,786 @@
-// Neighbour-joining trees (not built yet).
+// Neighbour-joining trees from the distance matrix, and the tree job.
+//
+// 1. Tree state
+// 2. Divergence distances
+// 3. The joining
+// 4. Guide trees and the tree job
 
 #include "core/nj_tree.h"
 
-#include "core/messages.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-void run_nj_tree(std::string&, std::string&, std::string&) { show_error("Trees are not built yet\n"); }
+#include "core/messages.h"
+#include "core/output_files.h"
+#include "core/residue_words.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
+#include "core/tree_files.h"
+
+// ===========================================================================
+// 1. Tree state
+// ===========================================================================
+
+int tree_first = 1;
+int tree_last = 0;
+bool report_verbose = false;
+std::vector<int> column_index;
+std::vector<char> gap_columns;
+std::vector<double> left_branch;
+std::vector<double> right_branch;
+std::vector<double> node_height;
+std::vector<int> removed_index;
+
+static bool processor_has_wide_vectors() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();  // this runs among the static initialisers
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+bool tree_wide_vectors = processor_has_wide_vectors();
+
+namespace {
+
+JoinWorkspace tree_workspace;          // the joining of the current tree range
+AlignmentCodes range_codes;            // codes of the range, columns 1..L; [k][0] unused
+std::vector<std::vector<std::int16_t>> range_site_codes;  // scratch of the distance step
+std::vector<int> range_compared;       // compared sites per pair, indexed like the lower triangle
+
+template <typename T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+int tree_size() { return tree_last - tree_first + 1; }
+
+void alloc_tree_rows(TreeRows& rows, int n) {
+  if (n < 0) n = 0;
+  rows.assign(n + 1, std::vector<char>(n + 1, 0));
+}
+
+void release_tree_storage() {
+  release(left_branch);
+  release(right_branch);
+  release(node_height);
+  release(removed_index);
+  release(gap_columns);
+  release(column_index);
+  release(range_site_codes);
+  release(range_compared);
+  release(range_codes);
+  tree_workspace = JoinWorkspace();
+}
+
+// ===========================================================================
+// 2. Divergence distances
+// ===========================================================================
+
+namespace {
+
+// Length of the range's first sequence: the sites and columns of the distances.
+int range_columns() {
+  if (tree_first < 1 || tree_first >= static_cast<int>(seq_lengths.size())) return 0;
+  return seq_lengths[tree_first];
+}
+
+// The residue code of store sequence s in column c, or -1 for a gap and for a
+// column past the end of the sequence (an unaligned shorter sequence has no
+// residue there, and its code array ends at its length).
+int column_code(int s, int c) {
+  if (c < 1 || c > seq_lengths[s] || c + 1 >= static_cast<int>(seq_codes[s].size())) return -1;
+  int code = seq_codes[s][c];
+  if (code < 0 || code == new_gap_code || code == input_gap_code) return -1;
+  return code;
+}
+
+// Compared and mismatched sites of two prepared code rows of m sites, W codes
+// at a time: a lane counts down by one (a true comparison is -1) for every
+// site, in blocks short enough that a 16-bit lane cannot overflow.
+template <typename V, int W>
+void count_sites_vec(const std::int16_t* x, const std::int16_t* y, std::size_t m, int& compared,
+                     int& mismatched) {
+  int cmp = 0, mis = 0;
+  std::size_t k = 0;
+  const V zero = {};
+  while (k + W <= m) {
+    const std::size_t block_end = std::min(m, k + static_cast<std::size_t>(W) * 16384);
+    V valid_count = {}, mismatch_count = {};
+    for (; k + W <= block_end; k += W) {
+      V a, b;
+      __builtin_memcpy(&a, x + k, sizeof a);
+      __builtin_memcpy(&b, y + k, sizeof b);
+      const V valid = (a >= zero) & (b >= zero);
+      valid_count += valid;
+      mismatch_count += valid & (a != b);
+    }
+    for (int lane = 0; lane < W; ++lane) {
+      cmp -= valid_count[lane];
+      mis -= mismatch_count[lane];
+    }
+  }
+  for (; k < m; ++k) {
+    const int valid = (x[k] >= 0) & (y[k] >= 0);
+    cmp += valid;
+    mis += valid & (x[k] != y[k]);
+  }
+  compared = cmp;
+  mismatched = mis;
+}
+
+typedef std::int16_t Code8 __attribute__((vector_size(16)));
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef std::int16_t Code16 __attribute__((vector_size(32)));
+__attribute__((target("avx2"))) void count_sites_avx2(const std::int16_t* x, const std::int16_t* y, std::size_t m,
+                                                      int& compared, int& mismatched) {
+  count_sites_vec<Code16, 16>(x, y, m, compared, mismatched);
+}
+#pragma GCC diagnostic pop
+#else
+void count_sites_avx2(const std::int16_t*, const std::int16_t*, std::size_t, int&, int&) {}
+#endif
+
+void count_sites(const std::int16_t* x, const std::int16_t* y, std::size_t m, int& compared, int& mismatched) {
+  if (tree_wide_vectors) {
+    count_sites_avx2(x, y, m, compared, mismatched);
+  } else {
+    count_sites_vec<Code8, 8>(x, y, m, compared, mismatched);
+  }
+}
+
+}  // namespace
+
+void mark_gap_columns() {
+  const int length = range_columns();
+  gap_columns.assign(length + 1, 0);
+  for (int s = tree_first; s <= tree_last; ++s) {
+    for (int c = 1; c <= length; ++c) {
+      if (column_code(s, c) < 0) gap_columns[c] = 1;
+    }
+  }
+}
+
+void build_alignment_codes(AlignmentCodes& codes) {
+  const int n = tree_size();
+  const int length = range_columns();
+  codes.assign(n + 1, {});
+  for (int k = 1; k <= n; ++k) {
+    const int s = tree_first + k - 1;
+    codes[k].assign(length + 1, -1);
+    for (int c = 1; c <= length; ++c) codes[k][c] = static_cast<std::int16_t>(column_code(s, c));
+  }
+}
+
+void divergence_workspace(const AlignmentCodes& codes, const std::vector<int>& columns,
+                          const std::vector<char>* skip, JoinWorkspace& w,
+                          std::vector<std::vector<std::int16_t>>& site_codes,
+                          std::vector<int>* compared) {
+  const int n = static_cast<int>(codes.size()) - 1;
+  if (n < 2) return;
+  const int length = static_cast<int>(codes[1].size()) - 1;
+
+  // The columns of the sites that count, in site order; a column drawn several
+  // times by a resampling counts as often.
+  std::vector<int> kept;
+  kept.reserve(columns.size());
+  for (std::size_t k = 1; k < columns.size(); ++k) {
+    int c = columns[k];
+    if (c < 1 || c > length) continue;
+    if (skip != nullptr && (*skip)[c]) continue;
+    kept.push_back(c);
+  }
+  const std::size_t m = kept.size();
+  site_codes.resize(n + 1);
+  for (int s = 1; s <= n; ++s) {
+    site_codes[s].resize(m);
+    const std::int16_t* row = codes[s].data();
+    std::int16_t* out = site_codes[s].data();
+    for (std::size_t k = 0; k < m; ++k) out[k] = row[kept[k]];
+  }
+  if (compared != nullptr) compared->assign(w.lower.size(), 0);
+
+  for (int b = 2; b <= n; ++b) {
+    for (int a = 1; a < b; ++a) {
+      int cmp = 0, mis = 0;
+      count_sites(site_codes[a].data(), site_codes[b].data(), m, cmp, mis);
+      // No mismatch gives 0, also when no site could be compared.
+      double d = mis == 0 ? 0.0 : static_cast<double>(mis) / static_cast<double>(cmp);
+      std::size_t cell = w.row_start[b] + a;
+      w.lower[cell] = d;
+      if (compared != nullptr) (*compared)[cell] = cmp;
+    }
+  }
+}
+
+int compute_divergence_distances(std::FILE* report) {
+  const int n = tree_size();
+  const int length = range_columns();
+  mark_gap_columns();
+  // The sites are the columns of the first sequence; callers fill column_index
+  // for them. Anything else is taken as the identity rather than read past.
+  if (static_cast<int>(column_index.size()) != length + 1) {
+    column_index.assign(length + 1, 0);
+    for (int k = 1; k <= length; ++k) column_index[k] = k;
+  }
+  if (report_verbose && report != nullptr) {
+    std::fprintf(report, "\n");
+    std::fprintf(report, "\n DIST   = percentage divergence (/100)");
+    std::fprintf(report, "\n Length = number of sites used in comparison");
+    std::fprintf(report, "\n\n");
+    if (tossgaps) {
+      std::fprintf(report, "\n All sites with gaps (in any sequence) deleted");
+      std::fprintf(report, "\n");
+    }
+  }
+  if (n < 2) return 0;
+
+  build_alignment_codes(range_codes);
+  JoinWorkspace w;
+  prepare_join_workspace(w, n);
+  divergence_workspace(range_codes, column_index, tossgaps ? &gap_columns : nullptr, w, range_site_codes,
+                       &range_compared);
+
+  for (int a = 1; a < n; ++a) {
+    for (int b = a + 1; b <= n; ++b) {
+      const std::size_t cell = w.row_start[b] + a;
+      const int i = tree_first + a - 1, j = tree_first + b - 1;
+      tmat[i][j] = tmat[j][i] = w.lower[cell];
+      if (report_verbose && report != nullptr) {
+        std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j, w.lower[cell],
+                     static_cast<double>(range_compared[cell]));
+      }
+    }
+  }
+  return 0;
+}
+
+// ===========================================================================
+// 3. The joining
+// ===========================================================================
+//
+// Each cycle of the joining chooses, among the indices still present, the pair
+// (a, b) with the smallest value of
+//     x = Ra + Rb - 2 D(a,b),  y = S - D(a,b) - x,
+//     (x + (n-2) D(a,b) + 2 y) / (2 (n-2)),
+// where Ra is the sum of column a of the distance matrix, S the sum of its upper
+// triangle and n the number of nodes left; the first pair in the order b
+// ascending, a ascending wins a tie. The column sums and S are formed once per
+// cycle rather than once per pair, always in the same order (k ascending for a
+// column sum, b then a ascending for S), so every value is the same double a
+// pair-by-pair computation gives. Cells of merged indices hold +0.0, and a sum
+// begun at +0.0 is never -0.0 and so is unchanged by adding +0.0: those cells
+// may be summed or skipped alike.
+
+void prepare_join_workspace(JoinWorkspace& w, int n) {
+  if (n < 0) n = 0;
+  w.n = n;
+  w.slots = n;
+  w.row_start.assign(n + 1, 0);
+  for (int b = 2; b <= n; ++b) w.row_start[b] = static_cast<std::size_t>(b - 1) * (b - 2) / 2 - 1;
+  const std::size_t cells = n >= 2 ? static_cast<std::size_t>(n) * (n - 1) / 2 : 0;
+  w.lower.assign(cells, 0.0);
+}
+
+void show_cycle_status(int cycle, int count) {
+  show_info("Building tree, cycle %d joined %d sequences...", cycle, count);
+}
+
+namespace {
+
+// The criterion numerators x + (n-2) D + 2 y of the pairs (p, q), p = 1..q-1,
+// into out[1..q-1]; a merged slot p gets +infinity. True when one of them is
+// below limit. Written once for plain doubles and vectors of 2 or 4 of them
+// (the widest the processor has); each lane computes the scalar expression as
+// written (there is no contraction), so all give the same numbers.
+template <typename V, typename M, int W>
+bool criterion_numerators_vec(const double* row, const double* sums, const double* dead, double* out, int q,
+                              double rb, double total, double nm2, double limit) {
+  int p = 1;
+  V vrb, vtotal, vnm2, vlimit;
+  for (int k = 0; k < W; ++k) {
+    vrb[k] = rb;
+    vtotal[k] = total;
+    vnm2[k] = nm2;
+    vlimit[k] = limit;
+  }
+  M below = {};
+  for (; p + W <= q; p += W) {
+    V dab, sum, gone;
+    __builtin_memcpy(&dab, row + p, sizeof dab);
+    __builtin_memcpy(&sum, sums + p, sizeof sum);
+    __builtin_memcpy(&gone, dead + p, sizeof gone);
+    const V x = sum + vrb - 2.0 * dab;
+    const V y = vtotal - dab - x;
+    const V numerator = x + vnm2 * dab + 2.0 * y + gone;
+    __builtin_memcpy(out + p, &numerator, sizeof numerator);
+    below |= numerator < vlimit;
+  }
+  bool hit = false;
+  for (int k = 0; k < W; ++k) hit = hit || below[k] != 0;
+  for (; p < q; ++p) {
+    const double dab = row[p];
+    const double x = sums[p] + rb - 2.0 * dab;
+    const double y = total - dab - x;
+    const double numerator = x + nm2 * dab + 2.0 * y + dead[p];
+    out[p] = numerator;
+    hit = hit || numerator < limit;
+  }
+  return hit;
+}
+
+// sums[1..q-1] += row[1..q-1].
+template <typename V, int W>
+void add_row_vec(double* sums, const double* row, int q) {
+  int p = 1;
+  for (; p + W <= q; p += W) {
+    V a, b;
+    __builtin_memcpy(&a, sums + p, sizeof a);
+    __builtin_memcpy(&b, row + p, sizeof b);
+    a += b;
+    __builtin_memcpy(sums + p, &a, sizeof a);
+  }
+  for (; p < q; ++p) sums[p] += row[p];
+}
+
+typedef double Double2 __attribute__((vector_size(16)));
+typedef long long Mask2 __attribute__((vector_size(16)));
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef double Double4 __attribute__((vector_size(32)));
+typedef long long Mask4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) bool criterion_numerators_avx2(const double* row, const double* sums,
+                                                               const double* dead, double* out, int q, double rb,
+                                                               double total, double nm2, double limit) {
+  return criterion_numerators_vec<Double4, Mask4, 4>(row, sums, dead, out, q, rb, total, nm2, limit);
+}
+__attribute__((target("avx2"))) void add_row_avx2(double* sums, const double* row, int q) {
+  add_row_vec<Double4, 4>(sums, row, q);
+}
+#pragma GCC diagnostic pop
+#else
+bool criterion_numerators_avx2(const double*, const double*, const double*, double*, int, double, double, double,
+                               double) {
+  return false;
+}
+void add_row_avx2(double*, const double*, int) {}
+#endif
+
+bool criterion_numerators(const double* row, const double* sums, const double* dead, double* out, int q,
+                          double rb, double total, double nm2, double limit) {
+  if (tree_wide_vectors) return criterion_numerators_avx2(row, sums, dead, out, q, rb, total, nm2, limit);
+  return criterion_numerators_vec<Double2, Mask2, 2>(row, sums, dead, out, q, rb, total, nm2, limit);
+}
+
+void add_row(double* sums, const double* row, int q) {
+  if (tree_wide_vectors) {
+    add_row_avx2(sums, row, q);
+  } else {
+    add_row_vec<Double2, 2>(sums, row, q);
+  }
+}
+
+inline double& cell(JoinWorkspace& w, int p, int q) {
+  return p < q ? w.lower[w.row_start[q] + p] : w.lower[w.row_start[p] + q];
+}
+
+// Drops the slots of merged indices, keeping the order of the others.
+void drop_dead_slots(JoinWorkspace& w) {
+  int kept = 0;
+  std::vector<int> old_slot(w.slots + 1, 0);
+  for (int p = 1; p <= w.slots; ++p) {
+    if (w.dead[p] == 0.0) old_slot[++kept] = p;
+  }
+  w.spare.assign(static_cast<std::size_t>(kept) * (kept - 1) / 2, 0.0);
+  std::size_t at = 0;
+  for (int q = 2; q <= kept; ++q) {
+    const double* row = w.lower.data() + w.row_start[old_slot[q]];
+    for (int p = 1; p < q; ++p) w.spare[at++] = row[old_slot[p]];
+  }
+  w.lower.swap(w.spare);
+  for (int q = 1; q <= kept; ++q) {
+    w.slot_index[q] = w.slot_index[old_slot[q]];
+    w.dead[q] = 0.0;
+    w.row_start[q] = q >= 2 ? static_cast<std::size_t>(q - 1) * (q - 2) / 2 - 1 : 0;
+  }
+  w.slots = kept;
+}
+
+const char* side_format(bool node, bool last) {
+  if (node) return last ? "Node:%4d (%9.5f)" : "Node:%4d (%9.5f) joins ";
+  return last ? " SEQ:%4d (%9.5f)" : " SEQ:%4d (%9.5f) joins ";
+}
+
+double snap_to_zero(double length) { return std::fabs(length) < 0.0001 ? 0.0 : length; }
+
+// The latest row before `before` (searching down to 1) in which index is 1; 0
+// when there is none.
+int latest_row_with(const TreeRows& rows, int before, int index) {
+  for (int r = before - 1; r >= 1; --r) {
+    if (rows[r][index] == 1) return r;
+  }
+  return 0;
+}
+
+// Marks in row `row` with `mark` the members of the node at index: the index
+// alone for a single sequence, else the members of the latest earlier row that
+// holds it. Used for the cycle rows (mark 1) and the final groups.
+void mark_members(TreeRows& rows, int row, int index, bool is_node, char mark, int n) {
+  if (!is_node) {
+    rows[row][index] = mark;
+    return;
+  }
+  int r = latest_row_with(rows, row, index);
+  if (r == 0) {
+    rows[row][index] = mark;
+    return;
+  }
+  for (int k = 1; k <= n; ++k) {
+    if (rows[r][k] == 1) rows[row][k] = mark;
+  }
+}
+
+void write_join_header(std::FILE* report) {
+  std::fprintf(report, "\n\n\t\t\tNeighbor-joining Method\n");
+  std::fprintf(report, "\n Saitou, N. and Nei, M. (1987)");
+  std::fprintf(report, " The Neighbor-joining Method:");
+  std::fprintf(report, "\n A New Method for Reconstructing Phylogenetic Trees.");
+  std::fprintf(report, "\n Mol. Biol. Evol., 4(4), 406-425\n");
+  std::fprintf(report, "\n\n This is an UNROOTED tree\n");
+  std::fprintf(report, "\n Numbers in parentheses are branch lengths\n\n");
+}
+
+void report_status(int cycle, int count, std::vector<int>* cycle_counts) {
+  if (cycle_counts != nullptr) {
+    cycle_counts->push_back(count);
+  } else {
+    show_cycle_status(cycle, count);
+  }
+}
+
+}  // namespace
+
+void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
+  const int n_seqs = w.n;
+  if (report != nullptr) write_join_header(report);
+  if (n_seqs < 2) return;
+  if (static_cast<int>(rows.size()) != n_seqs + 1 || static_cast<int>(rows[0].size()) != n_seqs + 1) {
+    alloc_tree_rows(rows, n_seqs);
+  }
+  if (n_seqs == 2) {
+    if (report != nullptr) {
+      const double d = join_distance(w, 1, 2);
+      std::fprintf(report, "Cycle   1     =  SEQ:   1 (%9.5f) joins  SEQ:   2 (%9.5f)", d, d);
+    }
+    return;
+  }
+
+  w.left.assign(n_seqs + 1, 0.0);
+  w.right.assign(n_seqs + 1, 0.0);
+  w.height.assign(n_seqs + 1, 0.0);
+  w.removed.assign(n_seqs + 1, 0);
+  w.slots = n_seqs;
+  w.slot_index.resize(n_seqs + 1);
+  for (int k = 0; k <= n_seqs; ++k) w.slot_index[k] = k;
+  w.dead.assign(n_seqs + 4, 0.0);
+  w.column_sums.assign(n_seqs + 4, 0.0);
+  w.numerators.assign(n_seqs + 4, 0.0);
+  const double infinity = std::numeric_limits<double>::infinity();
+  int nodes = n_seqs;
+  int dead_slots = 0;
+
+  for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
+    // Dropping merged slots keeps the rows dense; it costs one copy of the
+    // triangle, so it waits until a quarter of the slots are dead.
+    if (dead_slots > 16 && dead_slots * 4 > w.slots) {
+      drop_dead_slots(w);
+      dead_slots = 0;
+    }
+    const int slots = w.slots;
+    const double* lower = w.lower.data();
+    double* sums = w.column_sums.data();
+    const double* dead = w.dead.data();
+
+    // Column sums and the triangle sum in one pass over the lower triangle:
+    // row q brings D(p,q) for p < q, which is term p of column q and term q of
+    // column p, so every column receives its terms in ascending order.
+    double total = 0.0;
+    for (int q = 1; q <= slots; ++q) {
+      if (dead[q] != 0.0) continue;
+      const double* row = lower + w.row_start[q];
+      double column_q = 0.0;
+      for (int p = 1; p < q; ++p) {
+        total += row[p];
+        column_q += row[p];
+      }
+      add_row(sums, row, q);
+      sums[q] = column_q;
+    }
+
+    // The criterion. Its divisor is the same positive number for every pair of
+    // the cycle, and correctly rounded division is monotonic, so a numerator
+    // not below the best one cannot give a smaller value: only the others are
+    // divided and compared as the criterion itself.
+    const double nm2 = static_cast<double>(nodes - 2);
+    const double divisor = 2.0 * (nodes - 2);
+    double best = 99999.0;
+    double best_numerator = infinity;
+    // Should no value fall below the starting best, the first pair is taken.
+    int si = 0, sj = 0;
+    for (int q = 1; q <= slots && sj == 0; ++q) {
+      if (dead[q] != 0.0) continue;
+      if (si == 0) si = q; else sj = q;
+    }
+    for (int q = 2; q <= slots; ++q) {
+      if (dead[q] != 0.0) continue;
+      const double* row = lower + w.row_start[q];
+      double* numerators = w.numerators.data();
+      if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], total, nm2, best_numerator)) continue;
+      for (int p = 1; p < q; ++p) {
+        if (numerators[p] < best_numerator) {
+          const double value = numerators[p] / divisor;
+          if (value < best) {
+            best = value;
+            best_numerator = numerators[p];
+            si = p;
+            sj = q;
+          }
+        }
+      }
+    }
+
+    // Branch lengths of the chosen pair.
+    const int i = w.slot_index[si], j = w.slot_index[sj];
+    double d = cell(w, si, sj);
+    const double ri = (sums[si] - d) / nm2;
+    const double rj = (sums[sj] - d) / nm2;
+    double bi = (d + ri - rj) * 0.5;
+    double bj = d - bi;
+    bi -= w.height[i];
+    bj -= w.height[j];
+    bi = snap_to_zero(bi);
+    bj = snap_to_zero(bj);
+    w.left[cycle] = bi;
+    w.right[cycle] = bj;
+    const bool i_node = w.height[i] > 0;
+    const bool j_node = w.height[j] > 0;
+
+    if (report != nullptr) {
+      std::fprintf(report, "\n Cycle%4d     = ", cycle);
+      std::fprintf(report, side_format(i_node, false), i, bi);
+      std::fprintf(report, side_format(j_node, true), j, bj);
+      std::fprintf(report, "\n");
+    }
+
+    std::vector<char>& row = rows[cycle];
+    std::fill(row.begin(), row.end(), 0);
+    mark_members(rows, cycle, i, i_node, 1, n_seqs);
+    mark_members(rows, cycle, j, j_node, 1, n_seqs);
+    int marked = 0;
+    for (int k = 1; k <= n_seqs; ++k) marked += row[k] == 1;
+    report_status(cycle, marked, cycle_counts);
+
+    if (d <= 0) d = 0.000001;
+    w.height[i] = d * 0.5;
+    --nodes;
+    w.removed[j] = 1;
+    w.dead[sj] = infinity;
+    ++dead_slots;
+
+    // The merged node keeps index i; its distance to every other node is the
+    // mean of the two it replaces. Index j's cells become +0.0.
+    for (int k = 1; k <= slots; ++k) {
+      if (w.dead[k] != 0.0 || k == si) continue;
+      cell(w, si, k) = (cell(w, si, k) + cell(w, sj, k)) * 0.5;
+    }
+    for (int k = 1; k <= slots; ++k) {
+      if (k != sj) cell(w, sj, k) = 0.0;
+    }
+  }
+
+  // The last cycle: three nodes remain, joined at one point.
+  int last_slots[3], found = 0;
+  for (int q = 1; q <= w.slots && found < 3; ++q) {
+    if (w.dead[q] == 0.0) last_slots[found++] = q;
+  }
+  const int l1 = w.slot_index[last_slots[0]], l2 = w.slot_index[last_slots[1]], l3 = w.slot_index[last_slots[2]];
+  const double d12 = cell(w, last_slots[0], last_slots[1]);
+  const double d13 = cell(w, last_slots[0], last_slots[2]);
+  const double d23 = cell(w, last_slots[1], last_slots[2]);
+  double b1 = (d12 + d13 - d23) * 0.5;
+  double b2 = d12 - b1;
+  double b3 = d13 - b1;
+  b1 -= w.height[l1];
+  b2 -= w.height[l2];
+  b3 -= w.height[l3];
+  w.left[n_seqs - 2] = snap_to_zero(b1);
+  w.left[n_seqs - 1] = snap_to_zero(b2);
+  w.left[n_seqs] = snap_to_zero(b3);
+
+  const int last = n_seqs - 2;
+  std::vector<char>& final_row = rows[last];
+  std::fill(final_row.begin(), final_row.end(), 0);
+  const int group_index[3] = {l1, l2, l3};
+  for (int m = 0; m < 3; ++m) {
+    const int index = group_index[m];
+    mark_members(rows, last, index, w.height[index] > 0, static_cast<char>(m + 1), n_seqs);
+  }
+  if (report != nullptr) {
+    std::fprintf(report, "\n Cycle%4d (Last cycle, trichotomy):\n", last);
+    for (int m = 0; m < 3; ++m) {
+      const int index = group_index[m];
+      const char* format = w.height[index] > 0 ? "\n\t\t Node:%4d (%9.5f) " : "\n\t\t  SEQ:%4d (%9.5f) ";
+      std::fprintf(report, format, index, w.left[n_seqs - 2 + m]);
+      if (m < 2) std::fprintf(report, "joins");
+    }
+    std::fprintf(report, "\n");
+  }
+  report_status(last, n_seqs, cycle_counts);
+}
+
+void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
+  // A range outside the store has no distances to join.
+  const bool in_store = tree_first >= 1 && tree_last < static_cast<int>(tmat.size());
+  const int n = in_store ? tree_size() : 0;
+  JoinWorkspace& w = tree_workspace;
+  prepare_join_workspace(w, n);
+  // The joining reads the upper triangle of the range's cells.
+  for (int b = 2; b <= n; ++b) {
+    for (int a = 1; a < b; ++a) w.lower[w.row_start[b] + a] = tmat[tree_first + a - 1][tree_first + b - 1];
+  }
+  if (n >= 3) {
+    for (int k = tree_first; k <= tree_last; ++k) tmat[k][k] = 0.0;
+  }
+  join_workspace(w, tree_rows, report_verbose ? report : nullptr, nullptr);
+  left_branch = w.left;
+  right_branch = w.right;
+  node_height = w.height;
+  removed_index = w.removed;
+  left_branch.resize(n + 1, 0.0);
+  right_branch.resize(n + 1, 0.0);
+  node_height.resize(n + 1, 0.0);
+  removed_index.resize(n + 1, 0);
+}
+
+// ===========================================================================
+// 4. Guide trees and the tree job
+// ===========================================================================
+
+bool write_guide_tree(std::FILE*& file, int first, int count) {
+  // Only a range of loaded sequences with distances can make a tree.
+  if (count < 2 || first < 1 || first + count - 1 > seq_count ||
+      first + count - 1 >= static_cast<int>(tmat.size())) {
+    show_error("Cannot build a tree of %d sequences", count);
+    discard_output_file(file);
+    return false;
+  }
+  const bool saved_verbose = report_verbose;
+  tree_first = first;
+  tree_last = first + count - 1;
+  report_verbose = false;
+  TreeRows rows;
+  alloc_tree_rows(rows, count);
+  neighbour_joining(rows, nullptr);
+  write_newick_tree(rows, file, 0);
+  release_tree_storage();
+  report_verbose = saved_verbose;
+  // A file of the openers is named in their own message; any other gets one here.
+  const bool named = !output_file_name(file).empty();
+  const bool written = finish_output_file(file);
+  if (!written && !named) show_error("Cannot write guide tree file");
+  return written;
+}
+
+namespace {
+
+// Opens one tree output: under the given name, or root + extension when the
+// name is empty (the name is then filled in).
+std::FILE* open_tree_output(std::string& name, const std::string& root, const char* extension) {
+  if (!name.empty()) return open_named_output_file(name);
+  return open_derived_output_file(root, name, extension);
+}
+
+}  // namespace
+
+void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
+  if (no_sequences) {
+    show_error("You must load an alignment first");
+    return;
+  }
+  if (seq_count < 2) {
+    show_error("Alignment has only %d sequences", seq_count);
+    return;
+  }
+  tree_first = 1;
+  tree_last = seq_count;
+  const std::string root = get_file_root(infile);
+
+  std::FILE* nj_file = nullptr;
+  std::FILE* phylip_file = nullptr;
+  std::FILE* dist_file = nullptr;
+  if (output_tree_nj) {
+    nj_file = open_tree_output(nj_name, root, "nj");
+    if (nj_file == nullptr) return;
+  }
+  if (output_tree_phylip) {
+    phylip_file = open_tree_output(phylip_name, root, "ph");
+    if (phylip_file == nullptr) {
+      discard_output_file(nj_file);
+      return;
+    }
+  }
+  if (output_tree_dist) {
+    dist_file = open_tree_output(dist_name, root, "dst");
+    if (dist_file == nullptr) {
+      discard_output_file(nj_file);
+      discard_output_file(phylip_file);
+      return;
+    }
+  }
+
+  const int length = seq_lengths[1];
+  column_index.assign(length + 1, 0);
+  for (int k = 1; k <= length; ++k) column_index[k] = k;
+
+  if (output_tree_nj) {
+    report_verbose = true;
+    compute_divergence_distances(nj_file);
+  }
+  if (output_tree_phylip) {
+    report_verbose = false;
+    compute_divergence_distances(nullptr);
+  }
+  if (output_tree_dist) {
+    report_verbose = false;
+    compute_divergence_distances(nullptr);
+    write_distance_matrix(dist_file);
+  }
+
+  report_verbose = output_tree_nj;
+  TreeRows rows;
+  alloc_tree_rows(rows, seq_count);
+  if (output_tree_nj || output_tree_phylip) {
+    neighbour_joining(rows, nj_file);
+    if (output_tree_phylip) write_newick_tree(rows, phylip_file, 0);
+  }
+  report_verbose = false;
+  release_tree_storage();
+  TreeRows().swap(rows);
+
+  if (nj_file != nullptr && finish_output_file(nj_file)) {
+    show_info("Phylogenetic tree file created:   [%s]", nj_name.c_str());
+  }
+  if (phylip_file != nullptr && finish_output_file(phylip_file)) {
+    show_info("Phylogenetic tree file created:   [%s]", phylip_name.c_str());
+  }
+  if (dist_file != nullptr && finish_output_file(dist_file)) {
+    show_info("Distance matrix  file  created:   [%s]", dist_name.c_str());
+  }
+}
