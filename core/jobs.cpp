@@ -1,17 +1,346 @@
-// Alignment jobs (not built yet).
+// The alignment jobs, their log files, and the gap reset and fixing operations.
+//
+// 1. Stages shared by the jobs
+// 2. The five jobs
+// 3. Gap reset and gap fixing
+//
+// A job that stops early leaves every file it would have written as it was: the
+// outputs opened for it are dropped, not left half-written.
 
 #include "core/jobs.h"
 
-#include "core/messages.h"
+#include <unistd.h>
 
-void run_complete_alignment(std::string&) { show_error("Complete alignment is not built yet\n"); }
-void run_guide_tree_only(std::string&) { show_error("Guide trees are not built yet\n"); }
-void run_alignment_from_tree(std::string&) { show_error("Alignment from a tree is not built yet\n"); }
-void run_sequences_to_profile(std::string&) { show_error("Sequences to profile is not built yet\n"); }
-void run_profile_to_profile(std::string&, std::string&) { show_error("Profile alignment is not built yet\n"); }
+#include <algorithm>
+#include <cstdio>
+
+#include "core/aln_output.h"
+#include "core/help_file.h"
+#include "core/messages.h"
+#include "core/nj_tree.h"
+#include "core/output_files.h"
+#include "core/pair_align_fast.h"
+#include "core/pair_align_full.h"
+#include "core/progressive.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
 
 std::string log_file_name;
-void strip_gaps_all() {}
-void strip_gaps_profile1() {}
-void strip_gaps_profile2() {}
-void mark_new_gaps_as_old() {}
+
+// ===========================================================================
+// 1. Stages shared by the jobs
+// ===========================================================================
+
+namespace {
+
+void open_log(int stage) {
+  if (!keep_log_file) return;
+  log_file_name = get_file_root(infile) + (stage == 1 ? "lg1" : "lg2");
+  log_file = open_output_file(log_file_name);
+  if (log_file == nullptr) show_error("Cannot open log file %s", log_file_name.c_str());
+}
+
+void close_log() {
+  if (keep_log_file && log_file != nullptr) finish_output_file(log_file);
+}
+
+void drop_profile_masks() {
+  profile1_mask_type = profile2_mask_type = 0;
+  profile1_gap_mask.clear();
+  profile2_gap_mask.clear();
+  profile1_mask_name.clear();
+  profile2_mask_name.clear();
+}
+
+void pairwise_stage(int r0, int r1, int c0, int c1) {
+  show_info("Start of Pairwise alignments");
+  show_info("Aligning...");
+  if (quicktree) {
+    align_pairs_fast(r0, r1, c0, c1);
+  } else {
+    align_pairs_full(r0, r1, c0, c1);
+  }
+}
+
+// The guide tree file: a given name as it is, an empty one derived from root.
+std::FILE* open_guide_tree_file(std::string& name, const std::string& root) {
+  if (!name.empty()) return open_named_output_file(name);
+  return open_derived_output_file(root, name, "dnd");
+}
+
+// Writes the tree of sequences first..first+count-1 and completes the file.
+bool write_tree_file(std::FILE*& file, int first, int count, const std::string& name) {
+  if (!write_guide_tree(file, first, count)) return false;
+  show_info("Guide tree        file created:   [%s]", name.c_str());
+  return true;
+}
+
+void save_parameter_file() {
+  if (save_parameters) write_parameter_file();
+}
+
+bool resetting_gaps() {
+  return reset_new_gaps || reset_all_gaps;
+}
+
+// Ends a job before its outputs are written: they, and a guide tree file not
+// yet written, keep their old contents; the running log is kept.
+void stop_job(std::FILE*& tree_file) {
+  discard_output_file(tree_file);
+  discard_alignment_outputs();
+  close_log();
+}
+
+void stop_job() {
+  std::FILE* none = nullptr;
+  stop_job(none);
+}
+
+// Distances within a range of sequences from their percent identities.
+void identity_distances(int first, int last, bool whole_percent) {
+  for (int i = first; i <= last; ++i) {
+    for (int j = i + 1; j <= last; ++j) {
+      double p = compute_percent_identity(i, j);
+      if (whole_percent) p = static_cast<int>(p);
+      tmat[i][j] = tmat[j][i] = (100.0 - p) / 100.0;
+    }
+  }
+}
+
+}  // namespace
+
+// ===========================================================================
+// 2. The five jobs
+// ===========================================================================
+
+void run_complete_alignment(std::string& tree_name) {
+  open_log(1);
+  drop_profile_masks();
+  std::string root = get_file_root(infile);
+  if (!interactive && !open_selected_outputs(root)) return stop_job();
+  std::FILE* tree_file = nullptr;
+  if (seq_count >= 2) {
+    tree_file = open_guide_tree_file(tree_name, root);
+    if (tree_file == nullptr) return stop_job();
+  }
+  save_parameter_file();
+  if (resetting_gaps()) strip_gaps_all();
+  pairwise_stage(0, seq_count, 0, seq_count);
+  if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
+  close_log();
+  open_log(2);
+  if (align_progressively(0, tree_name) <= 0) return stop_job();
+  close_log();
+  write_selected_outputs(1, seq_count);
+  tree_name.clear();
+}
+
+void run_guide_tree_only(std::string& tree_name) {
+  open_log(1);
+  if (no_sequences) {
+    show_error("No sequences in memory. Load sequences first.");
+    return stop_job();
+  }
+  drop_profile_masks();
+  if (resetting_gaps()) strip_gaps_all();
+  if (seq_count < 2) {
+    show_error("Less than 2 sequences in memory. Phylogenetic tree cannot be built.");
+    return stop_job();
+  }
+  save_parameter_file();
+  pairwise_stage(0, seq_count, 0, seq_count);
+  std::FILE* tree_file = open_guide_tree_file(tree_name, get_file_root(infile));
+  if (tree_file == nullptr) return stop_job();
+  if (!write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
+  tree_name.clear();
+  close_log();
+}
+
+void run_alignment_from_tree(std::string& tree_name) {
+  open_log(2);
+  if (no_sequences) {
+    show_error("No sequences in memory. Load sequences first.");
+    return stop_job();
+  }
+  drop_profile_masks();
+  std::string root = get_file_root(infile);
+  if (!interactive && !open_selected_outputs(root)) return stop_job();
+  if (resetting_gaps()) strip_gaps_all();
+  if (seq_count >= 2) {
+    if (!interactive && access(tree_name.c_str(), R_OK) != 0) {
+      show_error("Cannot open tree file [%s]", tree_name.c_str());
+      return stop_job();
+    }
+  } else {
+    pairwise_stage(0, seq_count, 0, seq_count);
+  }
+  save_parameter_file();
+  if (align_progressively(0, tree_name) <= 0) return stop_job();
+  close_log();
+  write_selected_outputs(1, seq_count);
+  tree_name.clear();
+}
+
+void run_sequences_to_profile(std::string& tree_name) {
+  open_log(1);
+  std::string root = get_file_root(profile2);
+  if (!interactive && !open_selected_outputs(root)) return stop_job();
+  const bool saved_use_profile2_mask = use_profile2_mask;
+  if (profile2_mask_type != 0 && use_profile2_mask && seq_count - profile1_count > 1) {
+    show_warning("Warning: ignoring gap penalty mask for a list of sequences");
+    use_profile2_mask = false;
+  }
+  identity_distances(1, profile1_count + 1, false);
+  const bool reuse = seq_count >= 2 && usetree;
+  save_parameter_file();
+  if (resetting_gaps()) {
+    strip_gaps_profile2();
+  } else {
+    mark_new_gaps_as_old();
+  }
+  if (!reuse) {
+    std::FILE* tree_file = nullptr;
+    if (seq_count >= 2) {
+      tree_file = open_guide_tree_file(tree_name, root);
+      if (tree_file == nullptr) return stop_job();
+    }
+    pairwise_stage(0, seq_count, profile1_count - 1, seq_count);
+    if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
+  }
+  if (newtree) {
+    // The guide tree is the result.
+    discard_alignment_outputs();
+    close_log();
+    return;
+  }
+  close_log();
+  open_log(2);
+  int result = add_sequences_to_profile(profile1_count - 1, tree_name);
+  use_profile2_mask = saved_use_profile2_mask;
+  if (result <= 0) return stop_job();
+  close_log();
+  write_selected_outputs(1, seq_count);
+  tree_name.clear();
+}
+
+void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tree) {
+  open_log(1);
+  if (profile1_empty || profile2_empty) {
+    show_error("No sequences in memory. Load sequences first.");
+    return stop_job();
+  }
+  if (!interactive && !open_selected_outputs(get_file_root(profile1))) return stop_job();
+  if (resetting_gaps()) {
+    strip_gaps_profile1();
+    strip_gaps_profile2();
+  } else {
+    mark_new_gaps_as_old();
+  }
+  const bool reuse1 = profile1_count >= 2 && usetree1;
+  const bool reuse2 = (seq_count - profile1_count) >= 2 && usetree2;
+  save_parameter_file();
+  if (!reuse1 && profile1_count >= 2) {
+    identity_distances(1, profile1_count, true);
+    std::FILE* tree_file = open_guide_tree_file(profile1_tree, get_file_root(profile1));
+    if (tree_file == nullptr) return stop_job();
+    if (!write_tree_file(tree_file, 1, profile1_count, profile1_tree)) return stop_job(tree_file);
+  }
+  if (!reuse2 && seq_count - profile1_count >= 2) {
+    identity_distances(profile1_count + 1, seq_count, true);
+    std::FILE* tree_file = open_guide_tree_file(profile2_tree, get_file_root(profile2));
+    if (tree_file == nullptr) return stop_job();
+    if (!write_tree_file(tree_file, profile1_count + 1, seq_count - profile1_count, profile2_tree)) {
+      return stop_job(tree_file);
+    }
+  }
+  if (newtree1 || newtree2) {
+    // The guide trees are the result.
+    discard_alignment_outputs();
+    close_log();
+    return;
+  }
+  if (align_profiles_initially() == 0) return stop_job();
+  strip_gaps_profile1();
+  strip_gaps_profile2();
+  close_log();
+  open_log(2);
+  if (align_profile_to_profile(profile1_tree, profile2_tree) == 0) return stop_job();
+  close_log();
+  write_selected_outputs(1, seq_count);
+  profile1_tree.clear();
+  profile2_tree.clear();
+}
+
+// ===========================================================================
+// 3. Gap reset and gap fixing
+// ===========================================================================
+
+namespace {
+
+// Whether the reset settings remove this code (or mask mark).
+bool removed_code(int code) {
+  if (code == new_gap_code) return reset_new_gaps || reset_all_gaps;
+  if (code == input_gap_code) return reset_all_gaps;
+  return false;
+}
+
+bool removed_mask_entry(int entry) {
+  if (entry == MASK_NEW_GAP) return reset_new_gaps || reset_all_gaps;
+  if (entry == MASK_INPUT_GAP) return reset_all_gaps;
+  return false;
+}
+
+void strip_gaps(int first, int last) {
+  for (int s = first; s <= last; ++s) {
+    std::vector<ResidueCode>& codes = seq_codes[s];
+    int kept = 0;
+    for (int p = 1; p <= seq_lengths[s]; ++p) {
+      if (!removed_code(codes[p])) codes[++kept] = codes[p];
+    }
+    seq_lengths[s] = kept;
+    realloc_sequence(s, kept);
+    seq_codes[s][kept + 1] = SEQ_END_CODE;
+  }
+}
+
+// Compacts the first length entries of a mask the same way; the entries after
+// the kept ones stay as they were.
+void strip_mask(std::vector<int>& mask, int length) {
+  int n = std::min<int>(length, static_cast<int>(mask.size()));
+  int kept = 0;
+  for (int c = 0; c < n; ++c) {
+    if (!removed_mask_entry(mask[c])) mask[kept++] = mask[c];
+  }
+}
+
+}  // namespace
+
+void strip_gaps_all() {
+  strip_gaps(1, seq_count);
+}
+
+void strip_gaps_profile1() {
+  if (profile1_mask_type != 0 && profile1_count >= 1) strip_mask(profile1_gap_mask, seq_lengths[1]);
+  strip_gaps(1, profile1_count);
+}
+
+void strip_gaps_profile2() {
+  if (profile2_mask_type != 0 && profile1_count + 1 <= seq_count) {
+    strip_mask(profile2_gap_mask, seq_lengths[profile1_count + 1]);
+  }
+  strip_gaps(profile1_count + 1, seq_count);
+}
+
+void mark_new_gaps_as_old() {
+  if (profile1_mask_type != 0 && seq_count >= 1) {
+    int n = std::min<int>(seq_lengths[1], static_cast<int>(profile1_gap_mask.size()));
+    for (int c = 0; c < n; ++c) {
+      if (profile1_gap_mask[c] == MASK_NEW_GAP) profile1_gap_mask[c] = MASK_INPUT_GAP;
+    }
+  }
+  for (int s = 1; s <= seq_count; ++s) {
+    for (int p = 1; p <= seq_lengths[s]; ++p) {
+      if (seq_codes[s][p] == new_gap_code) seq_codes[s][p] = static_cast<ResidueCode>(input_gap_code);
+    }
+  }
+}

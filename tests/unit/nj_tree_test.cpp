@@ -240,7 +240,7 @@ TEST(Joining, ReadsTheUpperTriangleOnly) {
 // Guide trees
 // ---------------------------------------------------------------------------
 
-TEST(GuideTree, UsesOnlyTheCellsAndNamesOfItsRange) {
+TEST(GuideTreeWriter, UsesOnlyTheCellsAndNamesOfItsRange) {
   ScratchDir dir;
   // Sequences 3..6 of 7 hold the four-sequence example; the others are far off.
   load_distances(4, FOUR, 3, 7);
@@ -260,7 +260,7 @@ TEST(GuideTree, UsesOnlyTheCellsAndNamesOfItsRange) {
             "s6:0.10000);\n");
 }
 
-TEST(GuideTree, TwoSequencesHaveNoLineEnd) {
+TEST(GuideTreeWriter, TwoSequencesHaveNoLineEnd) {
   ScratchDir dir;
   load_distances(2, {0.125});
   std::FILE* f = open_named_output_file("two.dnd");
@@ -269,7 +269,7 @@ TEST(GuideTree, TwoSequencesHaveNoLineEnd) {
   EXPECT_EQ(read_file("two.dnd"), "(s1:0.12500,s2:0.12500);");
 }
 
-TEST(GuideTree, ARangeOutsideTheStoreIsRefusedAndNothingIsWritten) {
+TEST(GuideTreeWriter, ARangeOutsideTheStoreIsRefusedAndNothingIsWritten) {
   ScratchDir dir;
   load_distances(3, {0.1, 0.2, 0.3});
   int errors = reported_error_count;
@@ -284,7 +284,7 @@ TEST(GuideTree, ARangeOutsideTheStoreIsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(file_exists("bad.dnd"));
 }
 
-TEST(GuideTree, TwoThousandSequencesAreJoinedInSeconds) {
+TEST(GuideTreeWriter, TwoThousandSequencesAreJoinedInSeconds) {
 #if defined(__SANITIZE_ADDRESS__)
   const int n = 600;  // the checked build is many times slower; the speed is measured in the plain one
 #else
