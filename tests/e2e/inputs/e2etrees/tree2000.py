@@ -4,8 +4,11 @@
     tree2000.py PROGRAM
 
 The family is made here (a fixed generator, so every run gets the same file) and
-removed afterwards, so the repository keeps only this script. What is printed is
-the same on every run that passes: the time limit is checked, not printed.
+removed afterwards, so the repository keeps only this script. The tree must come
+within LIMIT_SECONDS: the joining step by step, recomputing every sum for every
+pair, would take hours for 2000 rows. The sanitizer build is many times slower
+and is checked for memory faults, not speed: it gets 600 rows. What is printed is
+the same for both builds on every run that passes.
 """
 import os
 import random
@@ -14,48 +17,60 @@ import subprocess
 import sys
 import time
 
-ROWS, COLUMNS, LIMIT_SECONDS = 2000, 120, 120
+COLUMNS, LIMIT_SECONDS = 120, 60
+RESIDUES = "ACDEFGHIKLMNPQRSTVWY"
 
 
-def family():
+def checked_build(program):
+    try:
+        libs = subprocess.run(["ldd", program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    except OSError:
+        return False
+    return b"libasan" in libs
+
+
+def family(rows):
     rng = random.Random(2000)
-    root = [rng.choice("ACDEFGHIKLMNPQRSTVWY") for _ in range(COLUMNS)]
-    rows = []
-    for k in range(ROWS):
+    root = [rng.choice(RESIDUES) for _ in range(COLUMNS)]
+    family = []
+    for k in range(rows):
         # Clades of 50 rows share a variant of the root; every row changes a few
         # columns more, and some columns are gaps, so distances differ and tie.
         clade = random.Random(k // 50)
         seq = list(root)
         for _ in range(12):
-            seq[clade.randrange(COLUMNS)] = clade.choice("ACDEFGHIKLMNPQRSTVWY")
+            seq[clade.randrange(COLUMNS)] = clade.choice(RESIDUES)
         for _ in range(rng.randrange(1, 8)):
-            seq[rng.randrange(COLUMNS)] = rng.choice("ACDEFGHIKLMNPQRSTVWY-")
-        rows.append(("row%04d" % (k + 1), "".join(seq)))
-    return rows
+            seq[rng.randrange(COLUMNS)] = rng.choice(RESIDUES + "-")
+        family.append(("row%04d" % (k + 1), "".join(seq)))
+    return family
 
 
 def main():
     program = sys.argv[1]
-    rows = family()
+    rows = 600 if checked_build(program) else 2000
+    seqs = family(rows)
     with open("big.fa", "w") as f:
-        for name, seq in rows:
+        for name, seq in seqs:
             f.write(">%s\n%s\n" % (name, seq))
     start = time.monotonic()
     run = subprocess.run([program, "big.fa", "/batch", "/tree"], stdout=subprocess.PIPE, timeout=3600)
     seconds = time.monotonic() - start
-    out = run.stdout.decode()
+    lines = run.stdout.decode().splitlines()
     with open("big.ph") as f:
         tree = f.read()
-    leaves = re.findall(r"(?:^|[(\n])(row\d{4}):-?\d+\.\d{5}", tree)
-    cycles = [line for line in out.splitlines() if line.startswith("Building tree, cycle ")]
-    print("exit status", run.returncode)
-    print("status lines", len(cycles), "last:", cycles[-1] if cycles else None)
-    print("last line:", out.splitlines()[-2] if len(out.splitlines()) > 1 else None)
-    print("leaves", len(leaves), "distinct", len(set(leaves)), "all rows", set(leaves) == {n for n, _ in rows})
-    print("parentheses balanced", tree.count("(") == tree.count(")"), "ends", repr(tree[-3:]))
-    print("within the time limit" if seconds < LIMIT_SECONDS else "too slow: %.1f s" % seconds)
     os.remove("big.fa")
     os.remove("big.ph")
+
+    leaves = re.findall(r"(?:^|[(\n])(row\d{4}):-?\d+\.\d{5}", tree)
+    cycles = [line for line in lines if line.startswith("Building tree, cycle ")]
+    last_cycle = "Building tree, cycle %d joined %d sequences..." % (rows - 2, rows)
+    print("exit status", run.returncode)
+    print("one status line per cycle:", len(cycles) == rows - 2 and cycles[-1] == last_cycle)
+    print("then:", lines[len(cycles):])
+    print("every row once in the tree:", sorted(leaves) == sorted(name for name, _ in seqs))
+    print("parentheses balanced:", tree.count("(") == tree.count(")"), "ends:", repr(tree[-3:]))
+    print("within the time limit" if seconds < LIMIT_SECONDS else "too slow: %.1f s" % seconds)
 
 
 if __name__ == "__main__":
