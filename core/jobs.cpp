@@ -52,14 +52,16 @@ void drop_profile_masks() {
   profile2_mask_name.clear();
 }
 
-void pairwise_stage(int r0, int r1, int c0, int c1) {
+// False when the full method could not build its score table: tmat then holds
+// no distances of these pairs, and a tree built from it would be meaningless.
+bool pairwise_stage(int r0, int r1, int c0, int c1) {
   show_info("Start of Pairwise alignments");
   show_info("Aligning...");
   if (quicktree) {
     align_pairs_fast(r0, r1, c0, c1);
-  } else {
-    align_pairs_full(r0, r1, c0, c1);
+    return true;
   }
+  return align_pairs_full(r0, r1, c0, c1) >= 0;
 }
 
 // The guide tree file: a given name as it is, an empty one derived from root.
@@ -125,7 +127,7 @@ void run_complete_alignment(std::string& tree_name) {
   }
   save_parameter_file();
   if (resetting_gaps()) strip_gaps_all();
-  pairwise_stage(0, seq_count, 0, seq_count);
+  if (!pairwise_stage(0, seq_count, 0, seq_count)) return stop_job(tree_file);
   if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
   close_log();
   open_log(2);
@@ -148,7 +150,7 @@ void run_guide_tree_only(std::string& tree_name) {
     return stop_job();
   }
   save_parameter_file();
-  pairwise_stage(0, seq_count, 0, seq_count);
+  if (!pairwise_stage(0, seq_count, 0, seq_count)) return stop_job();
   std::FILE* tree_file = open_guide_tree_file(tree_name, get_file_root(infile));
   if (tree_file == nullptr) return stop_job();
   if (!write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
@@ -204,7 +206,7 @@ void run_sequences_to_profile(std::string& tree_name) {
       tree_file = open_guide_tree_file(tree_name, root);
       if (tree_file == nullptr) return stop_job();
     }
-    pairwise_stage(0, seq_count, profile1_count - 1, seq_count);
+    if (!pairwise_stage(0, seq_count, profile1_count - 1, seq_count)) return stop_job(tree_file);
     if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
   }
   if (newtree) {
