@@ -71,51 +71,45 @@ long long prepare_score_rows(PairWorkspace& ws) {
       ws.slot_codes.push_back(c);
     }
   }
+  if (ws.b_code_seen.size() < w.size()) ws.b_code_seen.resize(w.size(), 0);
+  for (ResidueCode c : ws.b_codes) ws.b_code_seen[c] = 0;
+  ws.b_codes.clear();
+  for (int p = 1; p <= ws.l2; ++p) {
+    const ResidueCode c = ws.b[p];
+    if (!ws.b_code_seen[c]) {
+      ws.b_code_seen[c] = 1;
+      ws.b_codes.push_back(c);
+    }
+  }
+  // Only the pairs of codes that occur can meet.
+  long long largest = 0;
+  for (ResidueCode ca : ws.slot_codes) {
+    const int* w_row = w[ca].data();
+    for (ResidueCode cb : ws.b_codes) {
+      const long long v = w_row[cb];
+      largest = std::max(largest, v < 0 ? -v : v);
+    }
+  }
+
   const std::size_t stride = static_cast<std::size_t>(ws.l2) + ROW_PAD;
   const std::size_t rows = ws.slot_codes.size();
   ws.profile_stride = stride;
   ws.gather_rows = rows * stride > ws.profile_limit;
   if (ws.gathered.size() < stride) ws.gathered.resize(stride, 0);
+  if (ws.gather_rows) return largest;
 
-  long long largest = 0;
-  if (!ws.gather_rows) {
-    if (ws.fwd_profile.size() < rows * stride) {
-      ws.fwd_profile.resize(rows * stride, 0);
-      ws.rev_profile.resize(rows * stride, 0);
-    }
-    const int l2 = ws.l2;
-    for (std::size_t k = 0; k < rows; ++k) {
-      const int* w_row = w[ws.slot_codes[k]].data();
-      std::int32_t* fwd = ws.fwd_profile.data() + k * stride;
-      std::int32_t* rev = ws.rev_profile.data() + k * stride;
-      for (int j = 1; j <= l2; ++j) {
-        const int v = w_row[ws.b[j]];
-        fwd[j] = v;
-        rev[l2 + 1 - j] = v;
-        const long long m = v < 0 ? -static_cast<long long>(v) : v;
-        if (m > largest) largest = m;
-      }
-    }
-  } else {
-    // Only the pairs of codes that occur can meet.
-    if (ws.b_code_seen.size() < w.size()) ws.b_code_seen.resize(w.size(), 0);
-    for (ResidueCode c : ws.b_codes) ws.b_code_seen[c] = 0;
-    ws.b_codes.clear();
-    for (int p = 1; p <= ws.l2; ++p) {
-      const ResidueCode c = ws.b[p];
-      if (!ws.b_code_seen[c]) {
-        ws.b_code_seen[c] = 1;
-        ws.b_codes.push_back(c);
-      }
-    }
-    for (ResidueCode ca : ws.slot_codes) {
-      const int* w_row = w[ca].data();
-      for (ResidueCode cb : ws.b_codes) {
-        const long long v = w_row[cb];
-        const long long m = v < 0 ? -v : v;
-        if (m > largest) largest = m;
-      }
-    }
+  if (ws.fwd_profile.size() < rows * stride) {
+    ws.fwd_profile.resize(rows * stride, 0);
+    ws.rev_profile.resize(rows * stride, 0);
+  }
+  const int l2 = ws.l2;
+  const ResidueCode* b = ws.b;
+  for (std::size_t k = 0; k < rows; ++k) {
+    const int* w_row = w[ws.slot_codes[k]].data();
+    std::int32_t* fwd = ws.fwd_profile.data() + k * stride;
+    std::int32_t* rev = ws.rev_profile.data() + k * stride;
+    for (int j = 1; j <= l2; ++j) fwd[j] = w_row[b[j]];
+    for (int j = 1; j <= l2; ++j) rev[j] = fwd[l2 + 1 - j];
   }
   return largest;
 }

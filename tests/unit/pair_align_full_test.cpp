@@ -1,5 +1,6 @@
 // Full pairwise alignment: penalties, the local region, the linear-space path
-// against full-matrix references, identities and the distances in tmat.
+// against full-matrix references, identities and the distances in tmat, and
+// whole stages against the plain oracle.
 
 #include <gtest/gtest.h>
 
