@@ -69,8 +69,8 @@ struct PairWorkspace {
   std::size_t profile_stride = 0;
   bool gather_rows = false;
   std::vector<std::int32_t> gathered;     // the row of gather mode
-  std::vector<char> b_code_seen;          // codes met in the second sequence (gather mode)
-  std::vector<ResidueCode> b_codes;
+  std::vector<char> b_code_seen;          // codes met in the second sequence
+  std::vector<ResidueCode> b_codes;       // the same as a list
 
   // Dynamic-programming rows, by position of the second sequence (with room for
   // a whole vector past the end): two score rows and a vertical-gap row for the
@@ -94,7 +94,8 @@ PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::v
 
 // One pair of the store, sequences i and j (store numbers, both of length above
 // 0), aligned and measured as align_pairs_full does it, without printing and
-// without touching tmat: several pairs may run at once, each with its own workspace.
+// without touching tmat. It only reads the store, the gap codes and the penalty
+// settings, so several pairs may run at once, each with its own workspace.
 struct StorePairResult {
   int go = 0, ge = 0;    // the pair's penalties
   int r1 = 0, r2 = 0;    // residues (positions that are not gaps) of each sequence
