@@ -1,11 +1,19 @@
 // Full pairwise alignment: local region, linear-space global alignment of the
 // region, percent identity and the distances in tmat.
 //
-// 1. Working data
-// 2. Local passes
-// 3. Path recording and the linear-space recursion
-// 4. Identity
-// 5. One pair, and all requested pairs
+// 1. Score rows of a pair and the choice of row loops
+// 2. Row loops: plain, and AVX2
+// 3. Local passes
+// 4. Path recording and the linear-space recursion
+// 5. Identity
+// 6. One pair, and all requested pairs
+//
+// Every pass is written as a sequence of rows, each computed by one row loop
+// from the row before. The cell values are maxima of integers, the same
+// whichever order a loop evaluates them in; the only order-dependent choices
+// (the first cell to reach a best score, the tie rules at the middle row) are
+// made outside the row loops, over the finished rows, in the order the
+// recurrences define. So the vector loops give exactly what the plain ones give.
 
 #include "core/pair_align_full.h"
 
@@ -15,41 +23,29 @@
 #include <limits>
 #include <string>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUENLORA_HAVE_AVX2_LOOPS 1
+#endif
+
 #include "core/messages.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
-// ===========================================================================
-// 1. Working data
-// ===========================================================================
-
-// Scores are kept in 64 bits: matrix values times sequence lengths, and
-// penalties up to the 32-bit range times lengths, cannot wrap.
 namespace {
 
-const ScoreTable* score_w = nullptr;    // the pair's matrix, [code of A][code of B]
-const ResidueCode* seq_a = nullptr;     // codes of the first sequence, positions 1..L1
-const ResidueCode* seq_b = nullptr;     // codes of the second sequence, positions 1..L2
-long long gap_open = 0;                 // go
-long long gap_extend = 0;               // ge
-std::vector<long long> fwd_h, fwd_d;    // H and D, 0..N by a position of the second sequence
-std::vector<long long> rev_r, rev_q;    // R and Q, 0..N
-std::vector<int> displ;                 // path operations from index 1 (index 0 unused)
-int last_op = 0;                        // the last operation recorded (0 at the start)
+// ===========================================================================
+// 1. Score rows of a pair and the choice of row loops
+// ===========================================================================
+
+// Room after the last position of every row, so that a vector loop may read and
+// write a whole vector past it.
+constexpr int ROW_PAD = 16;
 
 // "id" names the identity in any case.
 bool names_identity(const std::string& name) {
   if (name.size() != 2) return false;
   return (name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D');
-}
-
-inline long long matrix_entry(int code_a, int code_b) {
-  return (*score_w)[code_a][code_b];
-}
-
-// The score of position a+i of the first sequence against b+j of the second.
-inline long long pair_residue_score(int i, int j, int a, int b) {
-  return matrix_entry(seq_a[a + i], seq_b[b + j]);
 }
 
 // Saturates a real penalty into the 32-bit range, truncating toward zero.
@@ -61,244 +57,529 @@ int penalty_value(double x) {
   return static_cast<int>(x);
 }
 
+// Builds the score rows of the pair (or prepares gather mode) and returns the
+// largest magnitude of a score the pair can meet.
+long long prepare_score_rows(PairWorkspace& ws) {
+  const ScoreTable& w = *ws.w;
+  if (ws.code_slot.size() < w.size()) ws.code_slot.resize(w.size(), -1);
+  for (ResidueCode c : ws.slot_codes) ws.code_slot[c] = -1;
+  ws.slot_codes.clear();
+  for (int p = 1; p <= ws.l1; ++p) {
+    const ResidueCode c = ws.a[p];
+    if (ws.code_slot[c] < 0) {
+      ws.code_slot[c] = static_cast<int>(ws.slot_codes.size());
+      ws.slot_codes.push_back(c);
+    }
+  }
+  if (ws.b_code_seen.size() < w.size()) ws.b_code_seen.resize(w.size(), 0);
+  for (ResidueCode c : ws.b_codes) ws.b_code_seen[c] = 0;
+  ws.b_codes.clear();
+  for (int p = 1; p <= ws.l2; ++p) {
+    const ResidueCode c = ws.b[p];
+    if (!ws.b_code_seen[c]) {
+      ws.b_code_seen[c] = 1;
+      ws.b_codes.push_back(c);
+    }
+  }
+  // Only the pairs of codes that occur can meet.
+  long long largest = 0;
+  for (ResidueCode ca : ws.slot_codes) {
+    const int* w_row = w[ca].data();
+    for (ResidueCode cb : ws.b_codes) {
+      const long long v = w_row[cb];
+      largest = std::max(largest, v < 0 ? -v : v);
+    }
+  }
+
+  const std::size_t stride = static_cast<std::size_t>(ws.l2) + ROW_PAD;
+  const std::size_t rows = ws.slot_codes.size();
+  ws.profile_stride = stride;
+  ws.gather_rows = rows * stride > ws.profile_limit;
+  if (ws.gathered.size() < stride) ws.gathered.resize(stride, 0);
+  if (ws.gather_rows) return largest;
+
+  if (ws.fwd_profile.size() < rows * stride) {
+    ws.fwd_profile.resize(rows * stride, 0);
+    ws.rev_profile.resize(rows * stride, 0);
+  }
+  const int l2 = ws.l2;
+  const ResidueCode* b = ws.b;
+  for (std::size_t k = 0; k < rows; ++k) {
+    const int* w_row = w[ws.slot_codes[k]].data();
+    std::int32_t* fwd = ws.fwd_profile.data() + k * stride;
+    std::int32_t* rev = ws.rev_profile.data() + k * stride;
+    for (int j = 1; j <= l2; ++j) fwd[j] = w_row[b[j]];
+    for (int j = 1; j <= l2; ++j) rev[j] = fwd[l2 + 1 - j];
+  }
+  return largest;
+}
+
+// The scores of code c (a code of the first sequence) against positions b+1..b+n
+// of the second, at 1..n.
+const std::int32_t* forward_scores(PairWorkspace& ws, ResidueCode c, int b, int n) {
+  if (!ws.gather_rows) return ws.fwd_profile.data() + ws.code_slot[c] * ws.profile_stride + b;
+  const int* w_row = (*ws.w)[c].data();
+  std::int32_t* row = ws.gathered.data();
+  for (int p = 1; p <= n; ++p) row[p] = w_row[ws.b[b + p]];
+  return row;
+}
+
+// The same read backwards: position b+n+1-p of the second sequence at p = 1..n.
+const std::int32_t* reverse_scores(PairWorkspace& ws, ResidueCode c, int b, int n) {
+  if (!ws.gather_rows) {
+    return ws.rev_profile.data() + ws.code_slot[c] * ws.profile_stride + (ws.l2 - b - n);
+  }
+  const int* w_row = (*ws.w)[c].data();
+  std::int32_t* row = ws.gathered.data();
+  for (int p = 1; p <= n; ++p) row[p] = w_row[ws.b[b + n + 1 - p]];
+  return row;
+}
+
+// Whether every value the passes of this pair compute, and every intermediate of
+// the row loops, stays far inside 32 bits. With go, ge >= 0 each cell value is
+// the score of a path, or of a boundary run, so it lies within
+//   V = largest * min(l1, l2) + 2 go + ge (l1 + l2 + 1) + 1
+// in magnitude (a path aligns at most min(l1, l2) pairs and pays at most two
+// openings and l1 + l2 + 1 extensions on its way to any cell). The loops add at
+// most one score, one opening, one extension and position * ge (positions run to
+// l2 + ROW_PAD) to such a value, and use -2^30 as minus infinity; all of it stays
+// within 2^30 when the sum below does.
+bool fits_32_bits(long long largest, int l1, int l2, long long go, long long ge) {
+  constexpr long long limit = 1LL << 29;
+  if (go < 0 || ge < 0 || go > limit || ge > limit || largest > limit) return false;
+  const long long len = static_cast<long long>(l1) + l2 + 2 * ROW_PAD;
+  if (len > limit) return false;
+  const long long shorter = std::min(l1, l2) + 1;
+  if (largest > 0 && shorter > limit / largest) return false;
+  if (ge > 0 && 2 * len > limit / ge) return false;
+  return largest * shorter + 3 * go + 2 * len * ge + 16 <= limit;
+}
+
 // ===========================================================================
-// 2. Local passes
+// 2. Row loops
+// ===========================================================================
+
+// One row of the affine recurrences, columns p = 1..n in ascending order:
+//   f(p) = max{f(p-1) - ge, H(p-1) - go - ge}            horizontal gap
+//   D(p) = max{D'(p) - ge, H'(p) - go - ge}              vertical gap
+//   H(p) = max{H'(p-1) + S(p), f(p), D(p)} (and at least 0 for local rows)
+// where H' and D' are the row above: hin[0..n] (hin[0] is the cell diagonal to
+// column 1) and d[1..n], which receives D. H(0) = h0 and f(0) = e0 are the
+// boundary on the left; S(p) = prof[p]. Writes H(1..n) to hout and returns
+// their maximum. hout must not be hin.
+template <typename Score>
+using RowLoop = Score (*)(const Score* hin, Score* hout, Score* d, const std::int32_t* prof, int n, Score h0,
+                          Score e0, Score go, Score ge);
+
+// The first p in 1..n with h[p] >= x (the caller knows there is one).
+template <typename Score>
+using FirstAtLeast = int (*)(const Score* h, int n, Score x);
+
+template <typename Score>
+struct RowLoops {
+  RowLoop<Score> local_row;   // with the floor at 0
+  RowLoop<Score> global_row;  // without it
+  FirstAtLeast<Score> first_at_least;
+};
+
+// The row in the order the recurrences are written; right for any sign of go.
+template <typename Score, bool Floor>
+Score literal_row(const Score* hin, Score* hout, Score* d, const std::int32_t* prof, int n, Score h0, Score e0,
+                  Score go, Score ge) {
+  Score diag = hin[0];
+  Score h = h0;
+  Score e = e0;
+  Score best = std::numeric_limits<Score>::min();
+  for (int p = 1; p <= n; ++p) {
+    e = std::max(e - ge, h - go - ge);
+    const Score up = hin[p];
+    const Score dv = std::max(d[p] - ge, up - go - ge);
+    d[p] = dv;
+    h = std::max(std::max(diag + prof[p], e), dv);
+    if (Floor) h = std::max(h, Score(0));
+    diag = up;
+    hout[p] = h;
+    best = std::max(best, h);
+  }
+  return best;
+}
+
+// The same values for go >= 0, with a shorter chain from column to column: as
+// H(p-1) = max{T(p-1), f(p-1)} with T = max{H'(p-1) + S(p), D(p)} (and the
+// floor), f(p) = max{f(p-1), T(p-1) - go} - ge, because f(p-1) - go - ge never
+// beats f(p-1) - ge.
+template <typename Score, bool Floor>
+Score running_row(const Score* hin, Score* hout, Score* d, const std::int32_t* prof, int n, Score h0, Score e0,
+                  Score go, Score ge) {
+  Score diag = hin[0];
+  Score f = std::max(e0 - ge, h0 - go - ge);
+  Score best = std::numeric_limits<Score>::min();
+  for (int p = 1; p <= n; ++p) {
+    const Score up = hin[p];
+    const Score dv = std::max(d[p] - ge, up - go - ge);
+    d[p] = dv;
+    Score t = std::max(diag + prof[p], dv);
+    if (Floor) t = std::max(t, Score(0));
+    const Score h = std::max(t, f);
+    hout[p] = h;
+    best = std::max(best, h);
+    f = std::max(f, t - go) - ge;
+    diag = up;
+  }
+  return best;
+}
+
+template <typename Score>
+int plain_first_at_least(const Score* h, int n, Score x) {
+  for (int p = 1; p <= n; ++p) {
+    if (h[p] >= x) return p;
+  }
+  return n;
+}
+
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+
+constexpr std::int32_t VECTOR_MINUS_INFINITY = -(1 << 30);
+
+// The AVX2 row, eight columns at a time. Vertical gaps and diagonals need only
+// the row above, so T(p) = max{H'(p-1) + S(p), D(p)} (and the floor) is computed
+// for a whole vector at once. With go >= 0 the horizontal gap becomes a running
+// maximum over T alone:
+//   f(p) = max{f(p-1), T(p-1) - go} - ge    (p >= 2; H(p-1) = max{T(p-1), f(p-1)})
+// or, with G(p) = f(p) + p ge,
+//   G(p) = max{G(p-1), T(p-1) + p ge - go - ge},
+// a prefix maximum taken inside the vector by three shifted maxima and carried
+// from vector to vector. f(1) comes from the boundary: it is put in as a T(0) of
+// max{e0 + go, h0}. Then H(p) = max{T(p), f(p)}. Lanes past n compute values
+// nobody reads (the recurrences only look back), and are left out of the maximum.
+template <bool Floor>
+__attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, std::int32_t* hout, std::int32_t* d,
+                                                       const std::int32_t* prof, int n, std::int32_t h0,
+                                                       std::int32_t e0, std::int32_t go, std::int32_t ge) {
+  const __m256i v_ge = _mm256_set1_epi32(ge);
+  const __m256i v_goge = _mm256_set1_epi32(go + ge);
+  const __m256i v_step = _mm256_set1_epi32(8 * ge);
+  const __m256i v_neg = _mm256_set1_epi32(VECTOR_MINUS_INFINITY);
+  const __m256i v_zero = _mm256_setzero_si256();
+  const __m256i v_last = _mm256_set1_epi32(7);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i v_pge = _mm256_mullo_epi32(_mm256_add_epi32(lanes, _mm256_set1_epi32(1)), v_ge);  // p ge, p = 1..8
+  __m256i t_before = _mm256_set1_epi32(std::max(e0 + go, h0));  // lane 7 is T(0)
+  __m256i carry = v_neg;
+  __m256i row_max = v_neg;
+  int p0 = 1;
+  for (; p0 <= n; p0 += 8) {
+    const __m256i diag = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hin + p0 - 1));
+    const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hin + p0));
+    const __m256i score = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prof + p0));
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + p0));
+    dv = _mm256_max_epi32(_mm256_sub_epi32(dv, v_ge), _mm256_sub_epi32(up, v_goge));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + p0), dv);
+    __m256i t = _mm256_max_epi32(_mm256_add_epi32(diag, score), dv);
+    if (Floor) t = _mm256_max_epi32(t, v_zero);
+
+    // T(p-1) in lane p: the lanes moved up by one, lane 7 of the vector before first.
+    __m256i x = _mm256_permute2x128_si256(t_before, t, 0x21);
+    const __m256i t_prev = _mm256_alignr_epi8(t, x, 12);
+    t_before = t;
+    __m256i y = _mm256_sub_epi32(_mm256_add_epi32(t_prev, v_pge), v_goge);
+    // Prefix maximum inside each half, minus infinity moved in from below; then
+    // the last lane of the lower half into the upper half.
+    y = _mm256_max_epi32(y, _mm256_alignr_epi8(y, v_neg, 12));
+    y = _mm256_max_epi32(y, _mm256_alignr_epi8(y, v_neg, 8));
+    y = _mm256_max_epi32(y, _mm256_shuffle_epi32(_mm256_permute2x128_si256(y, v_neg, 0x02), 0xff));
+    const __m256i g = _mm256_max_epi32(y, carry);
+    carry = _mm256_max_epi32(carry, _mm256_permutevar8x32_epi32(y, v_last));
+
+    const __m256i h = _mm256_max_epi32(t, _mm256_sub_epi32(g, v_pge));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(hout + p0), h);
+    if (p0 + 7 <= n) {
+      row_max = _mm256_max_epi32(row_max, h);
+    } else {
+      const __m256i past = _mm256_cmpgt_epi32(_mm256_add_epi32(lanes, _mm256_set1_epi32(p0)), _mm256_set1_epi32(n));
+      row_max = _mm256_max_epi32(row_max, _mm256_blendv_epi8(h, v_neg, past));
+    }
+    v_pge = _mm256_add_epi32(v_pge, v_step);
+  }
+  __m256i m = _mm256_max_epi32(row_max, _mm256_permute2x128_si256(row_max, row_max, 0x01));
+  m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4e));
+  m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xb1));
+  return _mm256_cvtsi256_si32(m);
+}
+
+__attribute__((target("avx2"))) int avx2_first_at_least(const std::int32_t* h, int n, std::int32_t x) {
+  const __m256i below = _mm256_set1_epi32(x - 1);
+  for (int p0 = 1; p0 <= n; p0 += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + p0));
+    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, below)));
+    if (mask != 0) return std::min(p0 + __builtin_ctz(static_cast<unsigned>(mask)), n);
+  }
+  return n;
+}
+
+bool have_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
+
+// 32-bit scores imply go >= 0 (fits_32_bits).
+const RowLoops<std::int32_t> plain_loops32 = {running_row<std::int32_t, true>, running_row<std::int32_t, false>,
+                                              plain_first_at_least<std::int32_t>};
+const RowLoops<long long> running_loops64 = {running_row<long long, true>, running_row<long long, false>,
+                                             plain_first_at_least<long long>};
+const RowLoops<long long> literal_loops64 = {literal_row<long long, true>, literal_row<long long, false>,
+                                             plain_first_at_least<long long>};
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+const RowLoops<std::int32_t> avx2_loops = {avx2_row<true>, avx2_row<false>, avx2_first_at_least};
+#endif
+
+// The rows of one pair in the score type of its loops.
+template <typename Score>
+struct PairRows {
+  Score* h[2];  // forward score rows (the row above, the row being computed)
+  Score* d;     // forward vertical gaps
+  Score* r[2];  // reverse score rows
+  Score* q;     // reverse vertical gaps
+};
+
+template <typename Score>
+PairRows<Score> size_rows(std::vector<Score> (&rows)[6], int l2) {
+  const std::size_t size = static_cast<std::size_t>(l2) + 1 + ROW_PAD;
+  for (std::vector<Score>& row : rows) {
+    if (row.size() < size) row.resize(size, 0);
+  }
+  return {{rows[0].data(), rows[1].data()}, rows[2].data(), {rows[3].data(), rows[4].data()}, rows[5].data()};
+}
+
+// ===========================================================================
+// 3. Local passes
 // ===========================================================================
 
 // Best local score over all L1 x L2 cells and its end cell, the first cell in
-// row-major order that reaches it (strictly greater replaces).
+// row-major order that reaches it (strictly greater replaces):
 //   e(i,j) = max{e(i,j-1) - ge, H(i,j-1) - go - ge}      gap in the first sequence
 //   D(i,j) = max{D(i-1,j) - ge, H(i-1,j) - go - ge}      gap in the second
 //   H(i,j) = max{H(i-1,j-1) + W(A[i],B[j]), e(i,j), D(i,j), 0}
-// Entering column j of row i: h = H(i,j-1), fwd_h[j] = H(i-1,j), diag = H(i-1,j-1).
-long long local_forward_pass(int l1, int l2, int& e1, int& e2) {
-  const long long go = gap_open;
-  const long long ge = gap_extend;
-  long long best = 0;
-  e1 = e2 = 0;
+// with H = 0 and D = -go above the first row, H = 0 and e = -go left of the
+// first column. A row whose maximum beats the best so far replaces it at the
+// row's first cell holding that maximum.
+template <typename Score>
+long long local_forward_pass(PairWorkspace& ws, PairRows<Score>& rows, const RowLoops<Score>& loops, int& e1,
+                             int& e2) {
+  const Score go = static_cast<Score>(ws.go);
+  const Score ge = static_cast<Score>(ws.ge);
+  const int l2 = ws.l2;
+  Score* above = rows.h[0];
+  Score* row = rows.h[1];
   for (int j = 0; j <= l2; ++j) {
-    fwd_h[j] = 0;
-    fwd_d[j] = -go;
+    above[j] = 0;
+    rows.d[j] = -go;
   }
-  for (int i = 1; i <= l1; ++i) {
-    long long diag = 0;
-    long long h = 0;
-    long long e = -go;
-    const std::vector<int>& w_row = (*score_w)[seq_a[i]];
-    for (int j = 1; j <= l2; ++j) {
-      e = std::max(e - ge, h - go - ge);
-      fwd_d[j] = std::max(fwd_d[j] - ge, fwd_h[j] - go - ge);
-      h = std::max(std::max(diag + w_row[seq_b[j]], e), std::max(fwd_d[j], 0LL));
-      diag = fwd_h[j];
-      fwd_h[j] = h;
-      if (h > best) {
-        best = h;
-        e1 = i;
-        e2 = j;
-      }
+  row[0] = 0;
+  Score best = 0;
+  e1 = e2 = 0;
+  for (int i = 1; i <= ws.l1; ++i) {
+    const Score row_best = loops.local_row(above, row, rows.d, forward_scores(ws, ws.a[i], 0, l2), l2, 0, -go, go, ge);
+    if (row_best > best) {
+      best = row_best;
+      e1 = i;
+      e2 = loops.first_at_least(row, l2, row_best);
     }
+    std::swap(above, row);
   }
   return best;
 }
 
 // From the end cell backwards without a floor at 0: the first cell (scanning
 // rows e1..1 and columns e2..1 downwards) where the score back to the end cell
-// reaches best is where the region starts. s1 = s2 = 0 when none does.
-void local_reverse_pass(int e1, int e2, long long best, int& s1, int& s2) {
-  const long long go = gap_open;
-  const long long ge = gap_extend;
-  long long rbest = 0;
-  s1 = s2 = 0;
-  for (int j = e2; j >= 1; --j) {
-    fwd_h[j] = -1;
-    fwd_d[j] = -1;
+// reaches best is where the region starts. s1 = s2 = 0 when none does. Every
+// value outside the rectangle is -1, except the diagonal of the end cell, 0.
+// The rows run over p = e2 + 1 - j, so that the columns go upwards.
+template <typename Score>
+void local_reverse_pass(PairWorkspace& ws, PairRows<Score>& rows, const RowLoops<Score>& loops, int e1, int e2,
+                        long long best, int& s1, int& s2) {
+  const Score go = static_cast<Score>(ws.go);
+  const Score ge = static_cast<Score>(ws.ge);
+  const Score target = static_cast<Score>(best);
+  Score* above = rows.h[0];
+  Score* row = rows.h[1];
+  for (int p = 1; p <= e2; ++p) {
+    above[p] = -1;
+    rows.d[p] = -1;
   }
+  Score rbest = 0;
+  s1 = s2 = 0;
   for (int i = e1; i >= 1; --i) {
-    long long h = -1;
-    long long e = -1;
-    long long diag = i == e1 ? 0 : -1;
-    const std::vector<int>& w_row = (*score_w)[seq_a[i]];
-    for (int j = e2; j >= 1; --j) {
-      e = std::max(e - ge, h - go - ge);
-      fwd_d[j] = std::max(fwd_d[j] - ge, fwd_h[j] - go - ge);
-      h = std::max(std::max(diag + w_row[seq_b[j]], e), fwd_d[j]);
-      diag = fwd_h[j];
-      fwd_h[j] = h;
-      if (h > rbest) {
-        rbest = h;
-        s1 = i;
-        s2 = j;
-        if (rbest >= best) return;
-      }
+    above[0] = i == e1 ? 0 : -1;
+    const Score row_best =
+        loops.global_row(above, row, rows.d, reverse_scores(ws, ws.a[i], 0, e2), e2, -1, -1, go, ge);
+    if (row_best > rbest) {
+      // The scan of this row ends at the first cell reaching best, or else keeps
+      // the first cell that holds the row's maximum.
+      const int p = loops.first_at_least(row, e2, std::min(row_best, target));
+      rbest = row[p];
+      s1 = i;
+      s2 = e2 + 1 - p;
+      if (rbest >= target) return;
     }
-    if (rbest >= best) return;
+    std::swap(above, row);
   }
 }
 
 // ===========================================================================
-// 3. Path recording and the linear-space recursion
+// 4. Path recording and the linear-space recursion
 // ===========================================================================
 
 // k positions of the second sequence against gaps. An insertion that follows a
 // deletion is put before it, so that runs of deletions can keep merging.
-void pair_record_insert(int k) {
-  if (last_op < 0) {
-    displ.back() = k;
-    displ.push_back(last_op);
+void pair_record_insert(PairWorkspace& ws, int k) {
+  if (ws.last_op < 0) {
+    ws.displ.back() = k;
+    ws.displ.push_back(ws.last_op);
   } else {
-    displ.push_back(k);
-    last_op = k;
+    ws.displ.push_back(k);
+    ws.last_op = k;
   }
 }
 
 // k positions of the first sequence against gaps; merges with a deletion just before.
-void pair_record_delete(int k) {
-  if (last_op < 0) {
-    displ.back() -= k;
-    last_op = displ.back();
+void pair_record_delete(PairWorkspace& ws, int k) {
+  if (ws.last_op < 0) {
+    ws.displ.back() -= k;
+    ws.last_op = ws.displ.back();
   } else {
-    displ.push_back(-k);
-    last_op = -k;
+    ws.displ.push_back(-k);
+    ws.last_op = -k;
   }
 }
 
-void pair_record_match() {
-  displ.push_back(0);
-  last_op = 0;
+void pair_record_match(PairWorkspace& ws) {
+  ws.displ.push_back(0);
+  ws.last_op = 0;
+}
+
+// The score of position a+i of the first sequence against b+j of the second.
+inline long long pair_residue_score(const PairWorkspace& ws, int i, int j, int a, int b) {
+  return (*ws.w)[ws.a[a + i]][ws.b[b + j]];
 }
 
 // Aligns positions a+1..a+M of the first sequence with b+1..b+N of the second
-// globally and returns the score, recording the path. The four costs are the
-// openings charged for a gap that touches the start (tb_*) or the end (te_*) of
-// the sub-problem, for deletions (gaps in the second sequence) and insertions (gaps in
-// the first); all 0 for the whole region, so its end gaps cost extension only.
+// globally and returns the score, recording the path. tb and te are the openings
+// charged for a gap that touches the start or the end of the sub-problem (0 for
+// the whole region, so that its end gaps cost extension only).
 //
 // Where the path crosses the middle row inside a vertical gap, both halves are
 // told that a gap touching the split costs no opening. For the deletion that
 // continues the crossing gap that is right; an insertion beside the split gets
 // the same rebate, so on rare pairs the recorded path scores one opening less
 // than the score returned (the score itself is the optimum).
-long long pair_dp_recursive(int a, int b, int m, int n, long long tb_del, long long tb_ins, long long te_del,
-                            long long te_ins) {
-  const long long go = gap_open;
-  const long long ge = gap_extend;
+template <typename Score>
+long long pair_dp_recursive(PairWorkspace& ws, PairRows<Score>& rows, const RowLoops<Score>& loops, int a, int b,
+                            int m, int n, long long tb, long long te) {
+  const long long go = ws.go;
+  const long long ge = ws.ge;
   auto gap_cost = [&](long long opening, long long k) { return k <= 0 ? 0 : opening + k * ge; };
 
   if (n <= 0) {
-    if (m > 0) pair_record_delete(m);
-    return -gap_cost(tb_del, m);
+    if (m > 0) pair_record_delete(ws, m);
+    return -gap_cost(tb, m);
   }
   if (m <= 0) {
-    pair_record_insert(n);
-    return -gap_cost(tb_ins, n);
+    pair_record_insert(ws, n);
+    return -gap_cost(tb, n);
   }
-
-  std::vector<long long>& hh = fwd_h;
-  std::vector<long long>& dd = fwd_d;
-  std::vector<long long>& rr = rev_r;
-  std::vector<long long>& ss = rev_q;
 
   if (m == 1) {
     // The single residue is deleted at the start or at the end, or aligned with
     // one column j; the rest of the second sequence is gaps on either side.
-    long long best = -(tb_del + ge) - gap_cost(te_ins, n);
-    long long alt = -(te_del + ge) - gap_cost(tb_ins, n);
+    long long best = -(tb + ge) - gap_cost(te, n);
+    long long alt = -(te + ge) - gap_cost(tb, n);
     if (alt > best) best = alt;
     int col = 0;
     for (int j = 1; j <= n; ++j) {
-      long long v = pair_residue_score(1, j, a, b) - gap_cost(te_ins, n - j) - gap_cost(tb_ins, j - 1);
+      long long v = pair_residue_score(ws, 1, j, a, b) - gap_cost(te, n - j) - gap_cost(tb, j - 1);
       if (v > best) {
         best = v;
         col = j;
       }
     }
     if (col == 0) {
-      pair_record_delete(1);
-      pair_record_insert(n);
+      pair_record_delete(ws, 1);
+      pair_record_insert(ws, n);
     } else {
-      if (col > 1) pair_record_insert(col - 1);
-      pair_record_match();
-      if (col < n) pair_record_insert(n - col);
+      if (col > 1) pair_record_insert(ws, col - 1);
+      pair_record_match(ws);
+      if (col < n) pair_record_insert(ws, n - col);
     }
     return best;
   }
 
   const int mid = m / 2;
+  const Score sgo = static_cast<Score>(go);
+  const Score sge = static_cast<Score>(ge);
 
   // Forward half, rows 1..mid: hh[j] = best score ending at (i, j), dd[j] the
   // same ending in a vertical gap. Row 0 is the insertion run from the start,
   // column 0 the deletion run.
+  Score* hh = rows.h[0];
+  Score* next = rows.h[1];
+  Score* dd = rows.d;
   hh[0] = 0;
-  long long t = -tb_ins;
+  Score t = static_cast<Score>(-tb);
   for (int j = 1; j <= n; ++j) {
-    t -= ge;
+    t -= sge;
     hh[j] = t;
-    dd[j] = t - go;
+    dd[j] = t - sgo;
   }
-  t = -tb_del;
+  t = static_cast<Score>(-tb);
   for (int i = 1; i <= mid; ++i) {
-    long long s = hh[0];
-    t -= ge;
-    long long h = t;
-    hh[0] = h;
-    long long f = t - go;
-    for (int j = 1; j <= n; ++j) {
-      f = std::max(f - ge, h - go - ge);
-      long long e = std::max(dd[j] - ge, hh[j] - go - ge);
-      h = s + pair_residue_score(i, j, a, b);
-      if (f > h) h = f;
-      if (e > h) h = e;
-      s = hh[j];
-      hh[j] = h;
-      dd[j] = e;
-    }
+    t -= sge;
+    next[0] = t;
+    loops.global_row(hh, next, dd, forward_scores(ws, ws.a[a + i], b, n), n, t, t - sgo, sgo, sge);
+    std::swap(hh, next);
   }
   dd[0] = hh[0];
 
-  // Reverse half, rows M..mid+1 read from the end: rr[j] = best score from
-  // (i, j) to the end, ss[j] the same starting in a vertical gap.
-  rr[n] = 0;
-  t = -te_ins;
-  for (int j = n - 1; j >= 0; --j) {
-    t -= ge;
-    rr[j] = t;
-    ss[j] = t - go;
+  // Reverse half, rows M..mid+1 read from the end: the best score from (i, j) to
+  // the end, and the same starting in a vertical gap. Kept by p = N - j, so that
+  // it is the forward recurrence over both sequences read backwards:
+  // rr[j] = rev[N - j], ss[j] = rq[N - j].
+  Score* rev = rows.r[0];
+  next = rows.r[1];
+  Score* rq = rows.q;
+  rev[0] = 0;
+  t = static_cast<Score>(-te);
+  for (int p = 1; p <= n; ++p) {
+    t -= sge;
+    rev[p] = t;
+    rq[p] = t - sgo;
   }
-  t = -te_del;
-  for (int i = m - 1; i >= mid; --i) {
-    long long s = rr[n];
-    t -= ge;
-    long long h = t;
-    rr[n] = h;
-    long long f = t - go;
-    for (int j = n - 1; j >= 0; --j) {
-      f = std::max(f - ge, h - go - ge);
-      long long e = std::max(ss[j] - ge, rr[j] - go - ge);
-      h = s + pair_residue_score(i + 1, j + 1, a, b);
-      if (f > h) h = f;
-      if (e > h) h = e;
-      s = rr[j];
-      rr[j] = h;
-      ss[j] = e;
-    }
+  t = static_cast<Score>(-te);
+  for (int k = 1; k <= m - mid; ++k) {
+    t -= sge;
+    next[0] = t;
+    loops.global_row(rev, next, rq, reverse_scores(ws, ws.a[a + m - k + 1], b, n), n, t, t - sgo, sgo, sge);
+    std::swap(rev, next);
   }
-  ss[n] = rr[n];
+  rq[0] = rev[0];
 
   // Where the path crosses row mid: at a cell (type 1), or inside a vertical gap
   // (type 2, whose opening both halves paid, hence + go). A tie of type 1 moves
   // to a later column only where neither half is in a vertical gap there.
-  long long best = hh[0] + rr[0];
+  long long best = static_cast<long long>(hh[0]) + rev[n];
   int col = 0;
   int type = 1;
   for (int j = 0; j <= n; ++j) {
-    long long v = hh[j] + rr[j];
-    if (v > best || (v == best && hh[j] != dd[j] && rr[j] == ss[j])) {
+    const long long v = static_cast<long long>(hh[j]) + rev[n - j];
+    if (v > best || (v == best && hh[j] != dd[j] && rev[n - j] == rq[n - j])) {
       best = v;
       col = j;
     }
   }
   for (int j = n; j >= 0; --j) {
-    long long v = dd[j] + ss[j] + go;
+    const long long v = static_cast<long long>(dd[j]) + rq[n - j] + go;
     if (v > best) {
       best = v;
       col = j;
@@ -307,32 +588,45 @@ long long pair_dp_recursive(int a, int b, int m, int n, long long tb_del, long l
   }
 
   if (type == 1) {
-    pair_dp_recursive(a, b, mid, col, tb_del, tb_ins, go, go);
-    pair_dp_recursive(a + mid, b + col, m - mid, n - col, go, go, te_del, te_ins);
+    pair_dp_recursive(ws, rows, loops, a, b, mid, col, tb, go);
+    pair_dp_recursive(ws, rows, loops, a + mid, b + col, m - mid, n - col, go, te);
   } else {
-    pair_dp_recursive(a, b, mid - 1, col, tb_del, tb_ins, 0, 0);
-    pair_record_delete(2);
-    pair_dp_recursive(a + mid + 1, b + col, m - mid - 1, n - col, 0, 0, te_del, te_ins);
+    pair_dp_recursive(ws, rows, loops, a, b, mid - 1, col, tb, 0);
+    pair_record_delete(ws, 2);
+    pair_dp_recursive(ws, rows, loops, a + mid + 1, b + col, m - mid - 1, n - col, 0, te);
   }
   return best;
 }
 
+// The local passes and the recursion of one pair in one score type.
+template <typename Score>
+void align_region(PairWorkspace& ws, std::vector<Score> (&storage)[6], const RowLoops<Score>& loops,
+                  PairAlignment& pa) {
+  PairRows<Score> rows = size_rows(storage, ws.l2);
+  pa.best = local_forward_pass(ws, rows, loops, pa.e1, pa.e2);
+  // With nothing above 0 the region is empty: no path, score 0.
+  if (pa.best <= 0) return;
+  local_reverse_pass(ws, rows, loops, pa.e1, pa.e2, pa.best, pa.s1, pa.s2);
+  if (pa.s1 > 0 && pa.s2 > 0) {
+    pa.score = pair_dp_recursive(ws, rows, loops, pa.s1 - 1, pa.s2 - 1, pa.e1 - pa.s1 + 1, pa.e2 - pa.s2 + 1, 0, 0);
+  }
+}
 
 // ===========================================================================
-// 4. Identity
+// 5. Identity
 // ===========================================================================
 
 // Identical aligned residues along the path from (s1, s2), minus one for every
 // gap run; at least 1.
-int count_identities(int s1, int s2) {
+int count_identities(const PairWorkspace& ws, int s1, int s2) {
   int count = 0;
   int p1 = s1;
   int p2 = s2;
-  for (std::size_t k = 1; k < displ.size(); ++k) {
-    int op = displ[k];
+  for (std::size_t k = 1; k < ws.displ.size(); ++k) {
+    int op = ws.displ[k];
     if (op == 0) {
-      int c = seq_a[p1];
-      if (c == seq_b[p2] && c != new_gap_code && c != input_gap_code) ++count;
+      int c = ws.a[p1];
+      if (c == ws.b[p2] && c != new_gap_code && c != input_gap_code) ++count;
       ++p1;
       ++p2;
     } else {
@@ -354,7 +648,7 @@ char code_letter(int code) {
 }
 
 // The displacement list and the two aligned rows of the region (debug > 1).
-void print_pair_path(const PairAlignment& pa) {
+void print_pair_path(const PairAlignment& pa, const ResidueCode* seq_a, const ResidueCode* seq_b) {
   std::printf("displacements:");
   for (int op : pa.displ) std::printf(" %d", op);
   std::printf("\n");
@@ -380,10 +674,19 @@ void print_pair_path(const PairAlignment& pa) {
   std::printf("%s\n%s\n", row1.c_str(), row2.c_str());
 }
 
+// Residues of a stored sequence: positions that are not gaps.
+int residue_count(const std::vector<ResidueCode>& codes, int length) {
+  int r = 0;
+  for (int p = 1; p <= length; ++p) {
+    if (codes[p] != new_gap_code && codes[p] != input_gap_code) ++r;
+  }
+  return r;
+}
+
 }  // namespace
 
 // ===========================================================================
-// 5. One pair, and all requested pairs
+// 6. One pair, and all requested pairs
 // ===========================================================================
 
 void pair_gap_penalties(int length1, int length2, int& go, int& ge) {
@@ -398,40 +701,63 @@ void pair_gap_penalties(int length1, int length2, int& go, int& ge) {
   ge = penalty_value(100.0 * static_cast<double>(pwgapext));
 }
 
-PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::vector<ResidueCode>& b, int l2,
+PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const ResidueCode* b, int l2,
                          const ScoreTable& w, int go, int ge) {
   PairAlignment pa;
-  score_w = &w;
-  seq_a = a.data();
-  seq_b = b.data();
-  gap_open = go;
-  gap_extend = ge;
-  const std::size_t row = static_cast<std::size_t>(l2) + 1;
-  fwd_h.resize(row);
-  fwd_d.resize(row);
-  rev_r.resize(row);
-  rev_q.resize(row);
-  displ.assign(1, 0);
-  last_op = 0;
+  ws.w = &w;
+  ws.a = a;
+  ws.b = b;
+  ws.l1 = std::max(l1, 0);
+  ws.l2 = std::max(l2, 0);
+  ws.go = go;
+  ws.ge = ge;
+  ws.displ.assign(1, 0);
+  ws.last_op = 0;
 
-  pa.best = local_forward_pass(l1, l2, pa.e1, pa.e2);
-  // With nothing above 0 the region is empty: no path, score 0.
-  if (pa.best > 0) {
-    local_reverse_pass(pa.e1, pa.e2, pa.best, pa.s1, pa.s2);
-    if (pa.s1 > 0 && pa.s2 > 0) {
-      const int a = pa.s1 - 1;
-      const int b = pa.s2 - 1;
-      const int m = pa.e1 - pa.s1 + 1;
-      const int n = pa.e2 - pa.s2 + 1;
-      pa.score = pair_dp_recursive(a, b, m, n, 0, 0, 0, 0);
+  if (ws.l1 > 0 && ws.l2 > 0) {
+    const long long largest = prepare_score_rows(ws);
+    if (ws.allowed != PAIR_LOOPS_WIDE && fits_32_bits(largest, ws.l1, ws.l2, ws.go, ws.ge)) {
+      const RowLoops<std::int32_t>* loops = &plain_loops32;
+      ws.used = PAIR_LOOPS_SCALAR32;
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+      if (ws.allowed == PAIR_LOOPS_VECTOR && have_avx2()) {
+        loops = &avx2_loops;
+        ws.used = PAIR_LOOPS_VECTOR;
+      }
+#endif
+      align_region(ws, ws.rows32, *loops, pa);
+    } else {
+      ws.used = PAIR_LOOPS_WIDE;
+      align_region(ws, ws.rows64, ws.go >= 0 ? running_loops64 : literal_loops64, pa);
     }
   }
   if (pa.best <= 0 || pa.s1 == 0 || pa.s2 == 0) {
     pa.s1 = pa.s2 = pa.e1 = pa.e2 = 0;
   }
-  pa.identities = count_identities(pa.s1, pa.s2);
-  pa.displ.assign(displ.begin() + 1, displ.end());
+  pa.identities = count_identities(ws, pa.s1, pa.s2);
+  pa.displ.assign(ws.displ.begin() + 1, ws.displ.end());
   return pa;
+}
+
+PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::vector<ResidueCode>& b, int l2,
+                         const ScoreTable& w, int go, int ge) {
+  PairWorkspace ws;
+  return align_pair(ws, a.data(), l1, b.data(), l2, w, go, ge);
+}
+
+StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, int j) {
+  StorePairResult res;
+  const int l1 = seq_lengths[i];
+  const int l2 = seq_lengths[j];
+  res.r1 = residue_count(seq_codes[i], l1);
+  res.r2 = residue_count(seq_codes[j], l2);
+  pair_gap_penalties(l1, l2, res.go, res.ge);
+  res.alignment = align_pair(ws, seq_codes[i].data(), l1, seq_codes[j].data(), l2, w, res.go, res.ge);
+  const float identity_result = static_cast<float>(static_cast<long long>(res.alignment.identities) * 100);
+  res.pcid = 0.0f;
+  if (res.r1 > 0 && res.r2 > 0) res.pcid = identity_result / static_cast<float>(std::min(res.r1, res.r2));
+  res.distance = (100.0 - static_cast<double>(res.pcid)) / 100.0;
+  return res;
 }
 
 int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
@@ -441,44 +767,26 @@ int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
   if (symbols <= 0) return -1;
   if (debug > 1) std::printf("pairwise matrix %s\n", identity ? "id" : pwmatrix.c_str());
 
+  PairWorkspace ws;
   for (int i = std::max(first_row, 0); i < end_row && i < seq_count; ++i) {
-    const int l1 = seq_lengths[i + 1];
-    const std::vector<ResidueCode>& codes1 = seq_codes[i + 1];
-    int r1 = 0;
-    for (int p = 1; p <= l1; ++p) {
-      if (codes1[p] != new_gap_code && codes1[p] != input_gap_code) ++r1;
-    }
     for (int j = std::max(i, first_col) + 1; j < end_col && j < seq_count; ++j) {
-      const int l2 = seq_lengths[j + 1];
-      if (l1 == 0 || l2 == 0) {
+      if (seq_lengths[i + 1] == 0 || seq_lengths[j + 1] == 0) {
         tmat[i + 1][j + 1] = 1.0;
         tmat[j + 1][i + 1] = 1.0;
         continue;
       }
-      const std::vector<ResidueCode>& codes2 = seq_codes[j + 1];
-      int r2 = 0;
-      for (int p = 1; p <= l2; ++p) {
-        if (codes2[p] != new_gap_code && codes2[p] != input_gap_code) ++r2;
-      }
-      int go = 0;
-      int ge = 0;
-      pair_gap_penalties(l1, l2, go, ge);
-      if (debug > 1) std::printf("go %d ge %d mat_avscore %d\n", go, ge, mat_avscore);
-
-      PairAlignment pa = align_pair(codes1, l1, codes2, l2, matrix_table, go, ge);
-
-      const float identity_result = static_cast<float>(static_cast<long long>(pa.identities) * 100);
-      float pcid = 0.0f;
-      if (r1 > 0 && r2 > 0) pcid = identity_result / static_cast<float>(std::min(r1, r2));
-      tmat[i + 1][j + 1] = (100.0 - static_cast<double>(pcid)) / 100.0;
-      tmat[j + 1][i + 1] = tmat[i + 1][j + 1];
+      const StorePairResult res = align_store_pair(ws, matrix_table, i + 1, j + 1);
+      tmat[i + 1][j + 1] = res.distance;
+      tmat[j + 1][i + 1] = res.distance;
 
       if (debug > 1) {
-        print_pair_path(pa);
-        std::printf("identity %d r1 %d r2 %d\n", pa.identities, r1, r2);
+        std::printf("go %d ge %d mat_avscore %d\n", res.go, res.ge, mat_avscore);
+        print_pair_path(res.alignment, seq_codes[i + 1].data(), seq_codes[j + 1].data());
+        std::printf("identity %d r1 %d r2 %d\n", res.alignment.identities, res.r1, res.r2);
       }
       show_info("Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d", i + 1, j + 1,
-                static_cast<int>(pcid), pa.score / 100, static_cast<int>(pa.displ.size()));
+                static_cast<int>(res.pcid), res.alignment.score / 100,
+                static_cast<int>(res.alignment.displ.size()));
     }
   }
   return 1;

@@ -2,6 +2,8 @@
 // aligned globally in linear space.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/residue_words.h"
@@ -32,7 +34,73 @@ struct PairAlignment {
   int identities = 0;      // identical aligned residues minus one per gap run, at least 1
 };
 
-// Aligns codes a[1..l1] with b[1..l2] (arrays of length+2 codes, as in the store)
-// with the score table w (indexed [code of a][code of b]) and the penalties go, ge.
+// The row loops a pair may run on. Every choice gives the same results; the
+// narrower ones are taken only for pairs whose scores are proven to fit them.
+enum PairLoops {
+  PAIR_LOOPS_VECTOR,    // vector instructions with 32-bit scores, when the processor has them
+  PAIR_LOOPS_SCALAR32,  // plain loops with 32-bit scores
+  PAIR_LOOPS_WIDE,      // plain loops with 64-bit scores
+};
+
+// All working state of one pair: the pair's sequences and penalties, the score
+// rows of the first sequence's words laid out along the second sequence, the
+// dynamic-programming rows and the path. One workspace serves one pair at a
+// time, so pairs on different threads each need their own; the rows keep their
+// capacity from pair to pair.
+struct PairWorkspace {
+  PairLoops allowed = PAIR_LOOPS_VECTOR;    // the fastest loops a pair may use
+  PairLoops used = PAIR_LOOPS_WIDE;         // the loops the last pair of non-empty sequences ran on
+  std::size_t profile_limit = 1u << 20;     // entries the score rows of one direction may take
+
+  // The pair being aligned.
+  const ScoreTable* w = nullptr;
+  const ResidueCode* a = nullptr;  // first sequence, positions 1..l1
+  const ResidueCode* b = nullptr;  // second sequence, positions 1..l2
+  int l1 = 0, l2 = 0;
+  long long go = 0, ge = 0;
+
+  // Score rows: for the k-th distinct code c of the first sequence, row k holds
+  // W[c][B[j]] at j (forward) and W[c][B[l2+1-j]] at j (reverse), j = 1..l2.
+  // Beyond profile_limit (large alphabets) one row is gathered at a time instead.
+  std::vector<int> code_slot;             // code -> row, -1 when not in the first sequence
+  std::vector<ResidueCode> slot_codes;    // the codes that have a row
+  std::vector<std::int32_t> fwd_profile;  // rows of profile_stride entries
+  std::vector<std::int32_t> rev_profile;
+  std::size_t profile_stride = 0;
+  bool gather_rows = false;
+  std::vector<std::int32_t> gathered;     // the row of gather mode
+  std::vector<char> b_code_seen;          // codes met in the second sequence
+  std::vector<ResidueCode> b_codes;       // the same as a list
+
+  // Dynamic-programming rows, by position of the second sequence (with room for
+  // a whole vector past the end): two score rows and a vertical-gap row for the
+  // forward direction, the same for the reverse one; 32-bit or 64-bit scores.
+  std::vector<std::int32_t> rows32[6];
+  std::vector<long long> rows64[6];
+
+  // Path operations from index 1 (index 0 unused), and the last one recorded.
+  std::vector<int> displ;
+  int last_op = 0;
+};
+
+// Aligns codes a[1..l1] with b[1..l2] with the score table w (indexed [code of
+// a][code of b]) and the penalties go, ge, using ws for all working state.
+PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const ResidueCode* b, int l2,
+                         const ScoreTable& w, int go, int ge);
+
+// The same with a workspace of its own (arrays of length+2 codes, as in the store).
 PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::vector<ResidueCode>& b, int l2,
                          const ScoreTable& w, int go, int ge);
+
+// One pair of the store, sequences i and j (store numbers, both of length above
+// 0), aligned and measured as align_pairs_full does it, without printing and
+// without touching tmat. It only reads the store, the gap codes and the penalty
+// settings, so several pairs may run at once, each with its own workspace.
+struct StorePairResult {
+  int go = 0, ge = 0;    // the pair's penalties
+  int r1 = 0, r2 = 0;    // residues (positions that are not gaps) of each sequence
+  PairAlignment alignment;
+  float pcid = 0.0f;     // percent identity
+  double distance = 0.0; // (100 - pcid) / 100, for tmat
+};
+StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, int j);

@@ -1,5 +1,6 @@
 // Full pairwise alignment: penalties, the local region, the linear-space path
-// against full-matrix references, identities and the distances in tmat.
+// against full-matrix references, identities and the distances in tmat, and
+// whole stages against the plain oracle.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "tests/unit/pair_full_oracle.h"
 
 namespace {
 
@@ -560,6 +562,93 @@ TEST(AlignPairsFull, UserMatrixScalesTheOpeningPenalty) {
   EXPECT_EQ(lines[0], status(1, 2, static_cast<int>(pcid), static_cast<int>(pa.score / 100),
                              static_cast<int>(pa.displ.size())));
   EXPECT_EQ(tmat[1][2], (100.0 - static_cast<double>(pcid)) / 100.0);
+}
+
+// ---------------------------------------------------------------------------
+// Whole stages against the oracle
+// ---------------------------------------------------------------------------
+
+// A family of related sequences with gaps read from the file ('-'), so that
+// pairs have long regions, gap runs and residue counts below their lengths.
+std::vector<std::string> gapped_family(unsigned seed, int count, int length) {
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+  std::mt19937 rng(seed);
+  std::string root;
+  for (int p = 0; p < length; ++p) root += letters[rng() % letters.size()];
+  std::vector<std::string> family;
+  for (int k = 0; k < count; ++k) {
+    std::string s;
+    for (char c : root) {
+      const unsigned r = rng() % 100;
+      if (r < 4) continue;
+      if (r < 8) s += "--";
+      if (r < 10) s += letters[rng() % letters.size()];
+      s += r < 30 ? letters[rng() % letters.size()] : c;
+    }
+    family.push_back(s);
+  }
+  return family;
+}
+
+// What align_pairs_full must print and store for all pairs, from the oracle and
+// the steps of the distance rule.
+void expect_stage_matches_oracle(const ScoreTable& t) {
+  const int n = seq_count;
+  std::vector<std::string> want_lines;
+  std::vector<std::vector<double>> want(n + 1, std::vector<double>(n + 1, 0.0));
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      int go = 0;
+      int ge = 0;
+      pair_gap_penalties(seq_lengths[i], seq_lengths[j], go, ge);
+      PairAlignment pa = oracle_align_pair(seq_codes[i], seq_lengths[i], seq_codes[j], seq_lengths[j], t, go, ge);
+      int r[2] = {0, 0};
+      for (int k = 0; k < 2; ++k) {
+        const int s = k == 0 ? i : j;
+        for (int p = 1; p <= seq_lengths[s]; ++p) {
+          if (seq_codes[s][p] != new_gap_code && seq_codes[s][p] != input_gap_code) ++r[k];
+        }
+      }
+      const float pcid = static_cast<float>(pa.identities * 100) / static_cast<float>(std::min(r[0], r[1]));
+      want[i][j] = want[j][i] = (100.0 - static_cast<double>(pcid)) / 100.0;
+      want_lines.push_back(status(i, j, static_cast<int>(pcid), static_cast<int>(pa.score / 100),
+                                  static_cast<int>(pa.displ.size())));
+    }
+  }
+  EXPECT_EQ(run_pairs(0, n, 0, n), want_lines);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      EXPECT_EQ(tmat[i][j], want[i][j]) << i << " " << j;
+      EXPECT_EQ(tmat[j][i], want[i][j]) << j << " " << i;
+    }
+  }
+}
+
+int input_gaps(int s) {
+  return static_cast<int>(std::count(seq_codes[s].begin() + 1, seq_codes[s].begin() + 1 + seq_lengths[s],
+                                     static_cast<ResidueCode>(input_gap_code)));
+}
+
+TEST(AlignPairsFull, WholeStageMatchesTheOracle) {
+  PairSettings settings;
+  fill_store(gapped_family(99u, 9, 180));
+  ASSERT_GT(input_gaps(1), 10);
+  ScoreTable t;
+  ASSERT_GT(build_score_matrix(nullptr, t, true, 100), 0);
+  expect_stage_matches_oracle(t);
+}
+
+TEST(AlignPairsFull, WholeStageWithAUserMatrixMatchesTheOracle) {
+  PairSettings settings;
+  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
+  pw_user_matrix = load_matrix_file(path);
+  if (pw_user_matrix == nullptr) GTEST_SKIP() << "no shared data";
+  pwmatrix = path;
+  fill_store(gapped_family(7u, 8, 240));
+  ScoreTable t;
+  ASSERT_GT(build_score_matrix(pw_user_matrix, t, true, 100), 0);
+  ASSERT_GT(mat_avscore, 0);
+  expect_stage_matches_oracle(t);
 }
 
 }  // namespace
