@@ -199,13 +199,21 @@ void run_sequences_to_profile(std::string& tree_name) {
     mark_new_gaps_as_old();
   }
   if (!reuse) {
+    // A job that fails here must not leave profile 2's mask switched off for
+    // the jobs after it.
     std::FILE* tree_file = nullptr;
     if (seq_count >= 2) {
       tree_file = open_guide_tree_file(tree_name, root);
-      if (tree_file == nullptr) return stop_job();
+      if (tree_file == nullptr) {
+        use_profile2_mask = saved_use_profile2_mask;
+        return stop_job();
+      }
     }
     pairwise_stage(0, seq_count, profile1_count - 1, seq_count);
-    if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
+    if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) {
+      use_profile2_mask = saved_use_profile2_mask;
+      return stop_job(tree_file);
+    }
   }
   if (newtree) {
     // The guide tree is the result.
@@ -259,12 +267,12 @@ void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tr
     close_log();
     return;
   }
-  if (align_profiles_initially() == 0) return stop_job();
+  if (align_profiles_initially() <= 0) return stop_job();
   strip_gaps_profile1();
   strip_gaps_profile2();
   close_log();
   open_log(2);
-  if (align_profile_to_profile(profile1_tree, profile2_tree) == 0) return stop_job();
+  if (align_profile_to_profile(profile1_tree, profile2_tree) <= 0) return stop_job();
   close_log();
   write_selected_outputs(1, seq_count);
   profile1_tree.clear();
