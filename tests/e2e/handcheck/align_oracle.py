@@ -15,7 +15,8 @@ It takes a different road wherever it can:
   - trees are held as linked nodes and rooted by literally moving the links.
 
 Usage:
-  align_oracle.py FILE.fa [maxdiv=N] [outorder=input]   print stdout, then the files
+  align_oracle.py FILE.fa [maxdiv=N] [outorder=input] [usetree=TREE] [wlen=3]
+                                                        print stdout, then the files
   align_oracle.py --check E2E_DIR                       compare with the expected files
 """
 import math
@@ -902,6 +903,7 @@ CHECKED = [
     ("jobs_three_quicktree", "jobs/three.fa", {"quick_raw": {(1, 2): 5, (1, 3): 6, (2, 3): 5}}),
     ("jobs_usetree", "jobs/three.fa", {"usetree": "jobs/three_guide.dnd"}),
     ("jobs_codons", "jobs/codons.fa", {"wlen": 3}),
+    ("jobs_all_delayed_running_best", "jobs/three.fa", {"usetree": "jobs/close_pairs.dnd", "maxdiv": 95}),
 ]
 
 
@@ -937,6 +939,8 @@ if __name__ == "__main__":
         k, v = arg.split("=")
         if k == "outorder":
             opts[k] = 0 if v == "input" else 1
+        elif k == "usetree":
+            opts[k] = v
         else:
             opts[k] = int(v)
     out, files = run(sys.argv[1], **opts)
