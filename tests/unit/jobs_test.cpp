@@ -117,6 +117,38 @@ INSTANTIATE_TEST_SUITE_P(SharedData, JobRealFamilies,
                                            FAMILY_FORMATS("msf/opsd.msf"), FAMILY_FORMATS("embl/dna.m-embl")),
                          family_name);
 
+// The guide tree a complete alignment wrote, given back with /usetree on the same
+// input, gives the same alignment file: the tree alone decides the steps.
+class JobOwnGuideTree : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JobOwnGuideTree, AlignmentFromItsOwnGuideTreeIsTheSame) {
+  const std::string source = std::string(QUENLORA_SHARED_DATA) + "/" + GetParam();
+  if (!file_exists(source)) GTEST_SKIP() << source << " not found";
+  ScratchDir dir;
+  std::string base = source.substr(source.rfind('/') + 1);
+  std::string root = base.substr(0, base.rfind('.') + 1);
+  std::string prog = std::string("'") + QUENLORA_PROGRAM + "' '" + base + "' /batch";
+  std::string first = "cp '" + source + "' '" + base + "' && " + prog + " > first.txt && mv " + root + "aln first.aln && mv " +
+                      root + "dnd first.dnd";
+  ASSERT_EQ(std::system(first.c_str()), 0) << read_file("first.txt");
+  std::string again = prog + " /usetree=first.dnd > again.txt";
+  ASSERT_EQ(std::system(again.c_str()), 0) << read_file("again.txt");
+  EXPECT_EQ(read_file(root + "aln"), read_file("first.aln"));
+  EXPECT_FALSE(file_exists(root + "dnd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedData, JobOwnGuideTree,
+                         ::testing::Values("fasta/globins.fasta", "msf/globins.msf", "msf/dna.msf",
+                                           "gde/cogent3_formattest.gde", "fasta/three_cdna.fasta",
+                                           "fasta/tropomyosin.fasta", "pir/seqfile.pir", "msf/opsd.msf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
 // ---------------------------------------------------------------------------
 // Log files (kept only by the window program)
 // ---------------------------------------------------------------------------

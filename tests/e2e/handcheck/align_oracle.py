@@ -9,9 +9,12 @@ scores and group lines, the alignment score and the aln file.
 
 It takes a different road wherever it can:
   - the pairwise region and the profile alignment are found by plain full-matrix
-    dynamic programming with a traceback, not by the linear-space recursion, so it
-    agrees with the program only where the best path is unique (the inputs of the
-    checked cases are chosen so);
+    dynamic programming with a traceback, and every best score is checked against
+    it; the path that is applied comes from a step-by-step transcription of the
+    program's linear-space recursions (literal_steps.py), which settles ties as the
+    program does. The checked cases are chosen so that every best path is unique
+    and the recursion finds it: there the result rests on the full-matrix model
+    alone (--check fails otherwise);
   - trees are held as linked nodes and rooted by literally moving the links.
 
 Usage:
@@ -23,6 +26,9 @@ import math
 import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from literal_steps import displacements_to_paths, pair_recursive, profile_recursive  # noqa: E402
 
 
 def f32(x):
@@ -86,7 +92,13 @@ def count_optima(M, N, match, open_i, ext_i, open_d, ext_d):
     return result
 
 
-TIES = []
+TIES = []     # pieces with more than one best alignment
+INEXACT = []  # pieces where the program's recursion records a path below its best score
+
+
+def expand(path):
+    """A displacement list as one operation per column."""
+    return "".join("M" if d == 0 else ("I" * d if d > 0 else "D" * -d) for d in path)
 
 
 class Model:
@@ -111,6 +123,7 @@ class Model:
         self.IG = self.n + 1   # gap read from the file
         self.rows = [None] + [[self.words.index(w) for w in s] for s in seqs]
         self.count = len(seqs)
+        self.steps_done = []  # per profile step: the two groups, the best score, a path scorer
         self.gapopen = f32(1.0)
         self.gapext = f32(0.05)
         self.files = {}
@@ -163,6 +176,13 @@ class Model:
                     assert top == score, (top, score)
                     if ways > 1:
                         TIES.append("pair %d:%d has %d best alignments" % (i, j, ways))
+                    # The program's recursion must reach the same best score; its path
+                    # decides among equal ones.
+                    lit_score, lit_path = pair_recursive(a_, b_, go, ge, lambda x, y: W(x, y))
+                    assert lit_score == score, (lit_score, score)
+                    if ways == 1 and expand(lit_path) != expand(path):
+                        INEXACT.append("pair %d:%d" % (i, j))
+                    path = lit_path
                 else:
                     path, score = [], 0
                 # Identities along the path; each gap run costs one.
@@ -654,6 +674,26 @@ class Model:
         assert top == score, (top, score)
         if ways > 1:
             TIES.append("groups %s / %s have %d best alignments" % (members1, members2, ways))
+
+        def evaluate(p1, p2):
+            """The score of the alignment given by two paths under this step's costs."""
+            total, i, j, last = 0, 0, 0, None
+            for a, b in zip(p1, p2):
+                if a == 2 and b == 2:
+                    i, j, last = i + 1, j + 1, "M"
+                    total += col(i, j)
+                elif a == 1:
+                    j += 1
+                    total -= ext_h(i, j) + (0 if last == "I" else open_h(i, j))
+                    last = "I"
+                else:
+                    i += 1
+                    total -= ext_v(i, j) + (0 if last == "D" else open_v(i, j))
+                    last = "D"
+            return total
+
+        self.steps_done.append((members1, members2, score, evaluate))
+        self.last_costs = dict(col=col, open1=open1, open2=open2, ext1=ext1, ext2=ext2, L1=L1, L2=L2)
         # Traceback into the two paths (2 = the group's next column, 1 = a gap).
         path1, path2 = [], []
         i, j, state = L1, L2, "H"
@@ -689,6 +729,14 @@ class Model:
                     state = "H"
         path1.reverse()
         path2.reverse()
+        assert evaluate(path1, path2) == score
+        lit_score, disp = profile_recursive(col, open1, open2, ext1, ext2, L1, L2)
+        assert lit_score == score, (lit_score, score)
+        lit1, lit2 = displacements_to_paths(disp)
+        if evaluate(lit1, lit2) != score or (ways == 1 and (lit1, lit2) != (path1, path2)):
+            INEXACT.append("groups %s / %s: the path recorded scores %d, the best is %d"
+                           % (members1, members2, evaluate(lit1, lit2), score))
+        path1, path2 = lit1, lit2
 
         def apply(row, path):
             it = iter(row)
@@ -863,7 +911,7 @@ def quick_pairwise(m, raw):
             m.info("Sequences (%d:%d) Aligned. Score: %s" % (i, j, ("%g" % score)))
 
 
-def run(path, maxdiv=40, outorder=1, usetree=None, quick_raw=None, wlen=1):
+def run(path, maxdiv=40, outorder=1, usetree=None, quick_raw=None, wlen=1, keep_model=False):
     names, seqs = read_pearson(path)
     m = Model(names, seqs, maxdiv, outorder, wlen)
     root = os.path.basename(path).rsplit(".", 1)[0] + "."
@@ -883,6 +931,8 @@ def run(path, maxdiv=40, outorder=1, usetree=None, quick_raw=None, wlen=1):
     m.files[root + "aln"] = m.aln_text()
     m.info("TAMBRIL-Alignment file created  [%s]" % (root + "aln"))
     m.out.append("\n")
+    if keep_model:
+        return "".join(m.out), m.files, m
     return "".join(m.out), m.files
 
 
@@ -912,13 +962,14 @@ def check(e2e):
     failed = 0
     for case, inp, opts in CHECKED:
         del TIES[:]
+        del INEXACT[:]
         if "usetree" in opts:
             opts = dict(opts, usetree=os.path.join(e2e, "inputs", opts["usetree"]))
         out, files = run(os.path.join(e2e, "inputs", inp), **opts)
         exp = os.path.join(e2e, "expected", case)
         wanted = {"stdout": out}
         wanted.update({os.path.join("files", k): v for k, v in files.items()})
-        bad = ["tie: " + t for t in TIES]
+        bad = ["tie: " + t for t in TIES] + ["inexact: " + t for t in INEXACT]
         for rel, text in wanted.items():
             path = os.path.join(exp, rel)
             actual = open(path).read() if os.path.exists(path) else None
@@ -946,6 +997,8 @@ if __name__ == "__main__":
     out, files = run(sys.argv[1], **opts)
     for tie in TIES:
         sys.stderr.write("tie: %s\n" % tie)
+    for piece in INEXACT:
+        sys.stderr.write("inexact: %s\n" % piece)
     sys.stdout.write(out)
     for name, text in files.items():
         sys.stdout.write("==== %s\n%s" % (name, text))

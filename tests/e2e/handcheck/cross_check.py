@@ -4,9 +4,10 @@
 Families of two or three related sequences (5 to 12 residues, or 3 to 6 codons
 with word length 3) are made from a fixed seed; each is aligned by
 `quenlora FILE /batch` with a random maxdiv and output order, and the standard
-output, the guide tree and the aln file must equal the model's. Families where
-the model finds more than one best alignment somewhere are skipped: there the
-two are free to break the tie differently.
+output, the guide tree and the aln file must equal the model's. Every best score
+is the model's full-matrix optimum; among equal alignments, and on the rare
+pieces where the program's linear-space recursion records a path below the best
+score it returns, the model follows its transcription of that recursion.
 
 Usage: cross_check.py BINDIR [SEED] [COUNT]
 """
@@ -51,7 +52,7 @@ def main():
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 150
     rng = random.Random(seed)
     prog = os.path.join(os.path.abspath(bindir), "quenlora")
-    same = ties = failed = 0
+    same = ties = inexact = failed = 0
     work = tempfile.mkdtemp(prefix="cross-check-")
     try:
         for case in range(count):
@@ -65,10 +66,12 @@ def main():
                 for k, s in enumerate(seqs, start=1):
                     f.write(">s%d\n%s\n" % (k, s))
             del oracle.TIES[:]
+            del oracle.INEXACT[:]
             out, files = oracle.run(path, maxdiv, outorder, wlen=wlen)
             if oracle.TIES:
                 ties += 1
-                continue
+            if oracle.INEXACT:
+                inexact += 1
             args = [prog, "f.fa", "/batch", "/maxdiv=%d" % maxdiv,
                     "/outorder=" + ("aligned" if outorder else "input")]
             if wlen != 1:
@@ -89,7 +92,8 @@ def main():
                     print("--- model %s\n%s--- program %s\n%s" % (name, text, name, produced[name]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d families equal, %d skipped for ties" % (same, ties))
+    print("%d families agree; %d of them have ties, %d a piece where the recursion falls short of its best"
+          % (same, ties, inexact))
     print("%d passed, %d failed" % (same, failed))
     return 1 if failed or same == 0 else 0
 
