@@ -92,8 +92,8 @@ def count_optima(M, N, match, open_i, ext_i, open_d, ext_d):
     return result
 
 
-TIES = []     # pieces with more than one best alignment
-INEXACT = []  # pieces where the program's recursion records a path below its best score
+TIES = []     # alignment steps with more than one best alignment
+INEXACT = []  # steps where the program's recursion records a path below its best score
 
 
 def expand(path):
@@ -997,8 +997,8 @@ if __name__ == "__main__":
     out, files = run(sys.argv[1], **opts)
     for tie in TIES:
         sys.stderr.write("tie: %s\n" % tie)
-    for piece in INEXACT:
-        sys.stderr.write("inexact: %s\n" % piece)
+    for step in INEXACT:
+        sys.stderr.write("inexact: %s\n" % step)
     sys.stdout.write(out)
     for name, text in files.items():
         sys.stdout.write("==== %s\n%s" % (name, text))

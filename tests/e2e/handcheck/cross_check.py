@@ -6,7 +6,7 @@ with word length 3) are made from a fixed seed; each is aligned by
 `quenlora FILE /batch` with a random maxdiv and output order, and the standard
 output, the guide tree and the aln file must equal the model's. Every best score
 is the model's full-matrix optimum; among equal alignments, and on the rare
-pieces where the program's linear-space recursion records a path below the best
+sub-problems where the program's linear-space recursion records a path below the best
 score it returns, the model follows its transcription of that recursion.
 
 Usage: cross_check.py BINDIR [SEED] [COUNT]
@@ -92,7 +92,7 @@ def main():
                     print("--- model %s\n%s--- program %s\n%s" % (name, text, name, produced[name]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d families agree; %d of them have ties, %d a piece where the recursion falls short of its best"
+    print("%d families agree; %d of them have ties, %d a step where the recursion falls short of its best"
           % (same, ties, inexact))
     print("%d passed, %d failed" % (same, failed))
     return 1 if failed or same == 0 else 0

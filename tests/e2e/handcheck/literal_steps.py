@@ -1,9 +1,9 @@
 """The two linear-space recursions of the program, transcribed step by step from
 their description (not from the C++ code), for align_oracle.py.
 
-The recursions split each piece at its middle row and settle ties by fixed
+The recursions split each sub-problem at its middle row and settle ties by fixed
 comparison orders, so among several best alignments they pick one the model's
-plain traceback may not; and on rare pieces the split is not exact, so the path
+plain traceback may not; and on rare sub-problems the split is not exact, so the path
 they record scores less than the best score they return. align_oracle.py uses
 these paths to follow the program in both cases, and checks every returned score
 against its own full-matrix optimum.
