@@ -52,14 +52,16 @@ void drop_profile_masks() {
   profile2_mask_name.clear();
 }
 
-void pairwise_stage(int r0, int r1, int c0, int c1) {
+// False when the pairwise score table cannot be built: the distances are then
+// not computed, and a guide tree made from them would only look like one.
+bool pairwise_stage(int r0, int r1, int c0, int c1) {
   show_info("Start of Pairwise alignments");
   show_info("Aligning...");
   if (quicktree) {
     align_pairs_fast(r0, r1, c0, c1);
-  } else {
-    align_pairs_full(r0, r1, c0, c1);
+    return true;
   }
+  return align_pairs_full(r0, r1, c0, c1) != -1;
 }
 
 // The guide tree file: a given name as it is, an empty one derived from root.
@@ -125,7 +127,7 @@ void run_complete_alignment(std::string& tree_name) {
   }
   save_parameter_file();
   if (resetting_gaps()) strip_gaps_all();
-  pairwise_stage(0, seq_count, 0, seq_count);
+  if (!pairwise_stage(0, seq_count, 0, seq_count)) return stop_job(tree_file);
   if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
   close_log();
   open_log(2);
@@ -148,7 +150,7 @@ void run_guide_tree_only(std::string& tree_name) {
     return stop_job();
   }
   save_parameter_file();
-  pairwise_stage(0, seq_count, 0, seq_count);
+  if (!pairwise_stage(0, seq_count, 0, seq_count)) return stop_job();
   std::FILE* tree_file = open_guide_tree_file(tree_name, get_file_root(infile));
   if (tree_file == nullptr) return stop_job();
   if (!write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
@@ -171,8 +173,8 @@ void run_alignment_from_tree(std::string& tree_name) {
       show_error("Cannot open tree file [%s]", tree_name.c_str());
       return stop_job();
     }
-  } else {
-    pairwise_stage(0, seq_count, 0, seq_count);
+  } else if (!pairwise_stage(0, seq_count, 0, seq_count)) {
+    return stop_job();
   }
   save_parameter_file();
   if (align_progressively(0, tree_name) <= 0) return stop_job();
@@ -209,7 +211,10 @@ void run_sequences_to_profile(std::string& tree_name) {
         return stop_job();
       }
     }
-    pairwise_stage(0, seq_count, profile1_count - 1, seq_count);
+    if (!pairwise_stage(0, seq_count, profile1_count - 1, seq_count)) {
+      use_profile2_mask = saved_use_profile2_mask;
+      return stop_job(tree_file);
+    }
     if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) {
       use_profile2_mask = saved_use_profile2_mask;
       return stop_job(tree_file);
