@@ -301,6 +301,34 @@ TEST(JobLogFiles, AStoppedJobDropsTheOutputsItsCallerOpened) {
   EXPECT_EQ(read_file("three.aln"), "old contents\n");
 }
 
+// The parameter file records the settings a job starts with, named after the
+// current file: the sequence file, or the last profile read.
+TEST(JobParameterFile, WrittenAtTheStartOfEachJob) {
+  ScratchDir dir;
+  load(THREE);
+  infile = "three.fa";
+  StatusCapture status;
+  save_parameters = true;
+  std::string tree = "guide.dnd";
+  run_guide_tree_only(tree);
+  EXPECT_EQ(read_file("three.par"),
+            "brenquil \\\n/infile=three.fa \\\n/pwmatrix=id \\\n/pwgapopen=1.00 \\\n/pwgapext=0.10 \\\n"
+            "/matrix=id \\\n/gapopen=1.00 \\\n/gapext=0.05 \\\n/maxdiv=40 \\\n/endgaps \\\n/gapdist=8 \\\n"
+            "/outorder=aligned \\\n/interactive\n");
+
+  load({{"p1a", "ACDEFGHIKL"}, {"p1b", "ACDEFGHIKM"}, {"p2c", "ACDYGHIK"}, {"p2d", "ACEYGHIK"}});
+  profile1_count = 2;
+  profile1_empty = profile2_empty = false;
+  profile1 = "prof1.aln";
+  profile2 = infile = "prof2.gde";
+  newtree1 = true;  // the trees are the result; the file is written before them
+  std::string tree1 = "p1.dnd", tree2 = "p2.dnd";
+  run_profile_to_profile(tree1, tree2);
+  std::string par = read_file("prof2.par");
+  EXPECT_EQ(par.rfind("brenquil \\\n/profile1=prof1.aln\\\n/profile2=prof2.gde \\\n/pwmatrix=id", 0), 0u) << par;
+  EXPECT_TRUE(file_exists("p1.dnd"));
+}
+
 // ---------------------------------------------------------------------------
 // Gap reset and gap fixing
 // ---------------------------------------------------------------------------
