@@ -52,8 +52,8 @@ void drop_profile_masks() {
   profile2_mask_name.clear();
 }
 
-// False when the full method could not build its score table: tmat then holds
-// no distances of these pairs, and a tree built from it would be meaningless.
+// False when the pairwise score table cannot be built: the distances are then
+// not computed, and a guide tree made from them would only look like one.
 bool pairwise_stage(int r0, int r1, int c0, int c1) {
   show_info("Start of Pairwise alignments");
   show_info("Aligning...");
@@ -61,7 +61,7 @@ bool pairwise_stage(int r0, int r1, int c0, int c1) {
     align_pairs_fast(r0, r1, c0, c1);
     return true;
   }
-  return align_pairs_full(r0, r1, c0, c1) >= 0;
+  return align_pairs_full(r0, r1, c0, c1) != -1;
 }
 
 // The guide tree file: a given name as it is, an empty one derived from root.
@@ -173,8 +173,8 @@ void run_alignment_from_tree(std::string& tree_name) {
       show_error("Cannot open tree file [%s]", tree_name.c_str());
       return stop_job();
     }
-  } else {
-    pairwise_stage(0, seq_count, 0, seq_count);
+  } else if (!pairwise_stage(0, seq_count, 0, seq_count)) {
+    return stop_job();
   }
   save_parameter_file();
   if (align_progressively(0, tree_name) <= 0) return stop_job();
@@ -201,13 +201,24 @@ void run_sequences_to_profile(std::string& tree_name) {
     mark_new_gaps_as_old();
   }
   if (!reuse) {
+    // A job that fails here must not leave profile 2's mask switched off for
+    // the jobs after it.
     std::FILE* tree_file = nullptr;
     if (seq_count >= 2) {
       tree_file = open_guide_tree_file(tree_name, root);
-      if (tree_file == nullptr) return stop_job();
+      if (tree_file == nullptr) {
+        use_profile2_mask = saved_use_profile2_mask;
+        return stop_job();
+      }
     }
-    if (!pairwise_stage(0, seq_count, profile1_count - 1, seq_count)) return stop_job(tree_file);
-    if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
+    if (!pairwise_stage(0, seq_count, profile1_count - 1, seq_count)) {
+      use_profile2_mask = saved_use_profile2_mask;
+      return stop_job(tree_file);
+    }
+    if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) {
+      use_profile2_mask = saved_use_profile2_mask;
+      return stop_job(tree_file);
+    }
   }
   if (newtree) {
     // The guide tree is the result.
@@ -261,12 +272,12 @@ void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tr
     close_log();
     return;
   }
-  if (align_profiles_initially() == 0) return stop_job();
+  if (align_profiles_initially() <= 0) return stop_job();
   strip_gaps_profile1();
   strip_gaps_profile2();
   close_log();
   open_log(2);
-  if (align_profile_to_profile(profile1_tree, profile2_tree) == 0) return stop_job();
+  if (align_profile_to_profile(profile1_tree, profile2_tree) <= 0) return stop_job();
   close_log();
   write_selected_outputs(1, seq_count);
   profile1_tree.clear();

@@ -69,8 +69,9 @@ bool read_tree_and_weights(const std::string& tree_file) {
 
 // Adds the unflagged sequences one at a time, the most similar to the aligned
 // ones first. rescale_all: every sequence's weight is recomputed (adding to a
-// profile); otherwise only the aligned ones'.
-void add_remaining_sequences(bool rescale_all) {
+// profile); otherwise only the aligned ones'. False when a step's score table
+// cannot be built: the alignment is then incomplete and must not be written.
+bool add_remaining_sequences(bool rescale_all) {
   int placed = 0;
   for (int k = 1; k <= seq_count; ++k) placed += aligned[k];
   std::vector<int> group(seq_count + 1, 0);
@@ -138,6 +139,7 @@ void add_remaining_sequences(bool rescale_all) {
     }
     aligned[next] = 1;
     int score = align_profile_groups(group, aligned);
+    if (score == PROFILE_ALIGN_FAILED) return false;
     show_info("Sequence:%d     Score:%d", next, score);
     group_line(step_number, seq_names[next], log_group[next - 1], true);
     for (int k = 1; k <= seq_count; ++k) {
@@ -147,6 +149,7 @@ void add_remaining_sequences(bool rescale_all) {
     give_output_position(next);
     ++placed;
   }
+  return true;
 }
 
 }  // namespace
@@ -225,7 +228,7 @@ int align_progressively(int, const std::string& tree_file) {
     aligned[first] = 1;
     give_output_position(first);
   }
-  add_remaining_sequences(false);
+  if (!add_remaining_sequences(false)) return -1;
   compute_alignment_score();
   return seq_count;
 }
@@ -249,7 +252,7 @@ int add_sequences_to_profile(int k, const std::string& tree_file) {
   }
   aligned_count = k + 1;
   step_number = 1;
-  add_remaining_sequences(true);
+  if (!add_remaining_sequences(true)) return -1;
   compute_alignment_score();
   return seq_count;
 }
@@ -274,6 +277,7 @@ int align_profiles_initially() {
   std::vector<int> group = profile_group_codes();
   std::vector<int> everyone(seq_count + 1, 1);
   int score = align_profile_groups(group, everyone);
+  if (score == PROFILE_ALIGN_FAILED) return -1;
   show_info("Sequences:%d      Score:%d", seq_count, score);
   for (int i = 1; i <= seq_count; ++i) {
     for (int j = i + 1; j <= seq_count; ++j) {
@@ -324,6 +328,7 @@ int align_profile_to_profile(const std::string& profile1_tree, const std::string
   std::vector<int> group = profile_group_codes();
   std::vector<int> everyone(seq_count + 1, 1);
   int score = align_profile_groups(group, everyone);
+  if (score == PROFILE_ALIGN_FAILED) return -1;
   show_info("Sequences:%d      Score:%d", seq_count, score);
   for (int k = 1; k <= seq_count; ++k) {
     if (keep_log_file && log_file != nullptr) std::fprintf(log_file, ">GROUP%d %s\n", 1, seq_names[k].c_str());
