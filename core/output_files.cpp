@@ -102,7 +102,11 @@ std::FILE* open_output_file(const std::string& name) {
 
 std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension) {
   name = root + extension;
-  if (name == infile) show_warning("Output file name is the same as input file.");
+  // A profile job reads two files and infile names only the last one: warn for
+  // either profile as well, so that replacing profile 1 is never silent.
+  if (name == infile || (!profile1_empty && name == profile1) || (!profile2_empty && name == profile2)) {
+    show_warning("Output file name is the same as input file.");
+  }
   std::FILE* fp = open_output(name);
   if (fp == nullptr) show_error("Cannot open output file [%s]", name.c_str());
   return fp;
