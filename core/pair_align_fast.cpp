@@ -29,6 +29,7 @@ int ktuple_list_head = 0;
 // 4096 dense entries cost less to clear per sequence than the pair costs anyway;
 // word length 1 with k = 2 (at most 27 x 27 entries for letters) stays dense.
 std::uint64_t ktuple_dense_limit = 4096;
+int fast_pair_thread_limit = 0;
 
 namespace {
 

@@ -37,6 +37,10 @@ extern int ktuple_list_head;       // a highest-scoring fragment, 0 = empty list
 // Tests lower or raise it to compare the two forms.
 extern std::uint64_t ktuple_dense_limit;
 
+// Most threads the stage may use, 0 = no cap (the CPU affinity decides). Only
+// tests and benchmarks set it, to compare one thread with many.
+extern int fast_pair_thread_limit;
+
 // Fills tmat[i][j] and tmat[j][i] with fast distances for the store numbers
 // i = first_row+1 .. end_row and j = max(i+1, first_col+2) .. end_col (both kept
 // within seq_count), each unordered pair once, and reports each pair with

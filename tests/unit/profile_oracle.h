@@ -28,6 +28,12 @@ void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
 void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
                              const std::vector<int>& weights, int length, int first, int last);
 
+int displacements_to_aln_path(AlnPath& path1, AlnPath& path2);
+void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
+                    int first1, int last1, int first2, int last2);
+std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, const AlnPath& path_a,
+                                  const AlnPath& path_b);
+
 int align_profile_groups(std::vector<int>& group, const std::vector<int>& include);
 
 }  // namespace profile_oracle
