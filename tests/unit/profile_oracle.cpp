@@ -358,7 +358,8 @@ void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
     for (int r = first; r < last; ++r) {
       int c = p < static_cast<int>(rows[r].size()) ? symbol_index(rows[r][p]) : new_gap_code;
       if (c < 0) continue;
-      if (count[c] == 0) present.push_back(c);
+      // Each code once: a row of weight 0 leaves its count at 0.
+      if (std::find(present.begin(), present.end(), c) == present.end()) present.push_back(c);
       count[c] += weights[r];
     }
     const float frac = static_cast<float>(static_cast<double>(group_size - gap_counts[p]) / group_size);
