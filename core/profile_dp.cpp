@@ -56,7 +56,10 @@ std::vector<DpScore> dp_open2;      // rows 0..length2+1: profile 2's opening co
 std::vector<DpScore> dp_ext2;       // rows 0..length2+1: its extension coefficient
 std::vector<DpScore> dp_charged1;   // rows 0..length1+1: 0 where the _1 costs are free (an end), else all bits set
 std::vector<DpScore> dp_charged2;   // rows 0..length2+1: the same for the _2 costs
-std::vector<int> dp_rows1;          // rows 0..length1+1 of profile 1, dp_symbols entries each
+// Profile 1's rows 0..length1+1 as they lie in the profile (each row is one run of
+// memory already; a copy would double the largest block of a large alphabet).
+std::vector<const int*> dp_rows1;
+std::vector<int> dp_zero_row;       // stands for rows the profile does not hold
 // Profile 2's rows in sparse form: a frequency profile holds few nonzero entries.
 std::vector<int> dp_sparse_start;   // rows 0..length2+2: first entry of row j in the two below
 std::vector<int> dp_sparse_code;    // the symbol of a nonzero entry
@@ -184,7 +187,7 @@ void entry_bounds(const std::vector<int>& codes, long long& largest1, long long&
     largest_row2 = std::max(largest_row2, sum);
   }
   for (int i = 1; i <= dp_length1; ++i) {
-    const int* a = dp_rows1.data() + static_cast<std::ptrdiff_t>(i) * dp_symbols;
+    const int* a = dp_rows1[i];
     for (int c : codes) {
       const long long v = a[c];
       if (!fits_16_bits(v)) all_16_bits = false;
@@ -235,7 +238,7 @@ void prepare_pairs(std::vector<int> codes, long long largest1, long long largest
   for (int i = 0; i <= l1 + 2; ++i) {
     dp_pair_start1[i] = static_cast<int>(dp_pair_index1.size());
     if (i < 1 || i > l1) continue;  // rows that are never scored
-    const int* a = dp_rows1.data() + static_cast<std::ptrdiff_t>(i) * dp_symbols;
+    const int* a = dp_rows1[i];
     for (int k = 0; k < pairs; ++k) {
       const int low = a[codes[2 * k]];
       const int high = codes[2 * k + 1] < 0 ? 0 : a[codes[2 * k + 1]];
@@ -278,12 +281,12 @@ void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupPr
   dp_open1.assign(rows1, 0);
   dp_ext1.assign(rows1, 0);
   dp_charged1.assign(rows1, -1);
-  dp_rows1.assign(static_cast<std::size_t>(rows1) * dp_symbols, 0);
+  dp_zero_row.assign(dp_symbols, 0);
+  dp_rows1.assign(rows1, dp_zero_row.data());
   for (int i = 0; i < rows1 && i < static_cast<int>(profile1.size()); ++i) {
     dp_open1[i] = profile1[i][gap_open_column];
     dp_ext1[i] = profile1[i][gap_extend_column];
-    std::copy(profile1[i].begin(), profile1[i].begin() + dp_symbols,
-              dp_rows1.begin() + static_cast<std::ptrdiff_t>(i) * dp_symbols);
+    dp_rows1[i] = profile1[i].data();
   }
   dp_open2.assign(rows2, 0);
   dp_ext2.assign(rows2, 0);
@@ -338,7 +341,8 @@ void profile_dp_release() {
                                   &dp_charged2, &dp_row_scores}) {
     *v = {};
   }
-  for (std::vector<int>* v : {&dp_rows1, &dp_sparse_start, &dp_sparse_code, &dp_sparse_value,
+  dp_rows1 = {};
+  for (std::vector<int>* v : {&dp_zero_row, &dp_sparse_start, &dp_sparse_code, &dp_sparse_value,
                               &dp_pair_start1, &dp_pair_index1}) {
     *v = {};
   }
@@ -408,7 +412,7 @@ DpScore gap_cost_2(int i, int j, int k) {
 
 // The sum in 64 bits over profile 2's nonzero entries (the zero ones add nothing).
 DpScore profile_column_score(int i, int j) {
-  const int* a = dp_rows1.data() + static_cast<std::ptrdiff_t>(i) * dp_symbols;
+  const int* a = dp_rows1[i];
   DpScore sum = 0;
   for (int e = dp_sparse_start[j]; e < dp_sparse_start[j + 1]; ++e) {
     sum += static_cast<DpScore>(a[dp_sparse_code[e]]) * dp_sparse_value[e];
@@ -546,7 +550,7 @@ void row_column_scores(int i, int B, int N, T* out) {
     }
     return;
   }
-  const int* a = dp_rows1.data() + static_cast<std::ptrdiff_t>(i) * dp_symbols;
+  const int* a = dp_rows1[i];
   const int* start = dp_sparse_start.data() + B;
   const int* code = dp_sparse_code.data();
   const int* value = dp_sparse_value.data();

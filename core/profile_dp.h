@@ -20,8 +20,10 @@ extern int last_displacement;
 
 // Makes profile1 (length1 columns) and profile2 (length2 columns) the pair that the
 // functions below work on, sizes the work rows from length2 and empties the
-// displacement list. The profiles' entries and end_gap_penalties are copied here
-// into the layout the dynamic programming reads; later changes to them are not seen.
+// displacement list. What the dynamic programming reads is taken here (the
+// coefficients, profile 2's entries and end_gap_penalties copied into its own
+// layout, profile 1's rows read in place): the profiles must outlive the use and
+// stay unchanged until profile_dp_release.
 void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupProfile& profile2,
                         int length2);
 // Releases the work rows and forgets the profiles (the displacement list stays).
