@@ -83,7 +83,6 @@ struct FastPairWork {
   std::vector<int> diag_indexes;   // 1-based: the diagonal whose count sits at this place after the sort
   std::vector<char> diag_marks;    // 1-based: 1 = the diagonal may carry fragments
   std::vector<std::pair<int, int>> ranges;  // the quicksort's stack
-  std::vector<int> tuple_starts;   // the second sequence's starts of one tuple
   std::vector<int> marked_matches;  // the matches of one p1 on marked diagonals
   std::vector<FragmentKey> best_before;     // 1-based over f2: prefix maxima (a Fenwick tree) of followable fragments
   std::vector<int> previous_on_diagonal;    // per fragment: the fragment before it on its diagonal
@@ -154,6 +153,8 @@ std::uint64_t entry_of(const FastPairParams& params, const std::vector<ResidueCo
   return code + 1;
 }
 
+// The chained index of build_ktuple_index. The stage itself reads the same starts
+// in the same order from a TupleIndex.
 void build_index(const FastPairParams& params, std::vector<int>& chain, KtupleHeads& head,
                  const std::vector<ResidueCode>& sequence, int length) {
   head.dense = params.dense;

@@ -72,9 +72,9 @@ int ktuple_head(const KtupleHeads& head, std::uint64_t entry);
 // or 0 when one of its codes is not a symbol (below 0 or above residue_word_count).
 std::uint64_t ktuple_entry(const std::vector<ResidueCode>& sequence, int p);
 
-// Scores the current pair of align_pairs_fast: the first sequence (of length l1)
-// against the second (of length l2), through the two indexes it built for them.
-// Leaves the fragment list behind; the raw score is the score of its head (0 when
+// Scores the first sequence (of length l1) against the second sequence of the
+// pair the calling thread scored last in align_pairs_fast (of length l2). Leaves
+// the fragment list behind; the raw score is the score of its head (0 when
 // empty). Shows "(Partial alignment)" and stops early once the pair has used
 // 2 x max_aln_length - 1 fragments.
 void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, int l2);

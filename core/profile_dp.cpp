@@ -9,8 +9,8 @@
 // 6. The two halves, eight rows at a time
 // 7. The recursion
 //
-// Speed without a changed result: profile_dp_prepare copies the profiles into flat
-// arrays; the column scores of a row are formed in one pass (from profile 2's
+// Speed without a changed result: profile_dp_prepare lays out what the inner loops
+// read in flat arrays; the column scores of a row are formed in one pass (from profile 2's
 // nonzero entries, or with 16-bit multiply-adds when no sum can pass 31 bits); and
 // when every value of the recursion is proved to fit in 32 bits, the halves run
 // eight rows at once in vector lanes, each lane one column behind the lane above
@@ -45,7 +45,7 @@ namespace {
 
 using Narrow = std::int32_t;
 
-// What the recursion reads of the two profiles, copied out of them by
+// What the recursion reads of the two profiles, taken from them by
 // profile_dp_prepare so that the inner loops run over contiguous memory.
 int dp_length1 = 0;
 int dp_length2 = 0;
@@ -76,7 +76,7 @@ std::vector<Narrow> dp_pairs2;             // [pair * stride + (j-1)] for the co
 std::vector<int> dp_pair_start1;           // rows 0..length1+2: first nonzero pair of row i
 std::vector<int> dp_pair_index1;           // the pair's number
 std::vector<Narrow> dp_pair_value1;        // profile 1's two entries of that pair, packed
-std::vector<Narrow> dp_pair_sums;          // sums of one row before the division, index j-1
+std::vector<Narrow> dp_pair_sums;          // one row's column scores from the paired form, index j-1
 
 // True when every value the recursion forms fits in 32 bits (see values_fit_32_bits).
 bool dp_narrow = false;
@@ -95,20 +95,21 @@ struct WorkRows {
   std::vector<T> reverse_scores;      // best score from row midi to the end
   std::vector<T> reverse_gap_scores;  // the same, starting with a gap in profile 2
   std::vector<T> reverse_gap_opens;   // opening charged for that gap's first row
-  void assign(std::size_t width) {
-    for (std::vector<T>* v : {&forward_scores, &forward_gap_scores, &reverse_scores,
-                              &reverse_gap_scores, &reverse_gap_opens}) {
-      v->assign(width, 0);
-    }
-  }
 };
+template <typename T>
+void assign_work_rows(WorkRows<T>& work, std::size_t width) {
+  for (std::vector<T>* v : {&work.forward_scores, &work.forward_gap_scores, &work.reverse_scores,
+                            &work.reverse_gap_scores, &work.reverse_gap_opens}) {
+    v->assign(width, 0);
+  }
+}
 WorkRows<DpScore> wide_rows;
 WorkRows<Narrow> narrow_rows;
 
 // The eight-row kernels' inputs of one half: profile 2's coefficients of the block
 // in 32 bits with room on both sides, and the column scores of eight rows skewed so
 // that one step reads one vector.
-std::vector<Narrow> strip_open2;     // by column, see forward_strips / reverse_strips
+std::vector<Narrow> strip_open2;       // by column, as prepare_strip lays them out
 std::vector<Narrow> strip_ext2;
 std::vector<Narrow> strip_charged2;
 std::vector<Narrow> strip_row_scores;  // the strip's rows of column scores, strip_row_width apart
@@ -322,10 +323,10 @@ void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupPr
 
   const std::size_t width = static_cast<std::size_t>(dp_length2) + 1 + 16;
   if (dp_narrow) {
-    narrow_rows.assign(width);
+    assign_work_rows(narrow_rows, width);
     wide_rows = {};
   } else {
-    wide_rows.assign(width);
+    assign_work_rows(wide_rows, width);
     narrow_rows = {};
   }
   dp_row_scores.assign(width, 0);
