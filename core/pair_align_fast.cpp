@@ -5,13 +5,25 @@
 // 3. Fragments
 // 4. Sorting the diagonals
 // 5. Scoring one pair
-// 6. The pairwise stage
+// 6. The pairwise stage on several threads
+//
+// The pairs are independent: worker threads score them, each with working storage
+// of its own, and write each pair's two cells of tmat; the calling thread prints
+// every pair's lines in pair order as soon as the pairs before it are printed, so
+// standard output (or the status line and the log) reads exactly as if the pairs
+// had been scored one after another.
 
 #include "core/pair_align_fast.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/messages.h"
@@ -19,74 +31,210 @@
 #include "core/settings.h"
 
 // ===========================================================================
-// 1. Working storage (all of it belongs to one call of align_pairs_fast)
+// 1. Working storage
 // ===========================================================================
-
-std::vector<KtupleFragment> ktuple_fragments;  // 1-based; [0] reads score 0
-int ktuple_fragment_count = 0;
-int ktuple_list_head = 0;
 
 // 4096 dense entries cost less to clear per sequence than the pair costs anyway;
 // word length 1 with k = 2 (at most 27 x 27 entries for letters) stays dense.
 std::uint64_t ktuple_dense_limit = 4096;
+int fast_pair_thread_limit = 0;
 
 namespace {
 
-std::vector<int> first_chain;    // 1-based over the first sequence's positions
-KtupleHeads first_heads;         // the first sequence's tuples
-std::vector<int> second_chain;   // 1-based over the second sequence's positions
-KtupleHeads second_heads;        // the second sequence's tuples
-std::vector<int> diag_counts;    // 1-based over the diagonals 1..L1+L2-1; later the last fragment per diagonal
-std::vector<int> diag_indexes;   // 1-based: the diagonal whose count sits at this place after the sort
-std::vector<char> diag_marks;    // 1-based: 1 = the diagonal may carry fragments
+// The settings one stage reads, taken once when it starts.
+struct FastPairParams {
+  int k = 1;
+  int pairgap = 0;
+  int topdiags = 0;
+  long long window = 0;
+  int n = 0;                   // residue_word_count
+  std::uint64_t entries = 0;   // (n+1)^k tuple codes, 0 when they cannot be counted
+  bool dense = true;           // head tables hold every entry
+  long long fragment_limit = 0;  // 2 x max_aln_length: the fragment number that ends a pair
+};
+
+// The k-tuples of one sequence: the starts of each tuple in one run of memory,
+// the last start first (the order in which the chains of build_ktuple_index list
+// them), so that the matches of a tuple are read without hopping from link to link.
+struct TupleIndex {
+  bool dense = true;
+  std::vector<std::uint64_t> entry_at;  // 1-based: the entry of the tuple starting at p, 0 = none
+  std::vector<int> starts;              // the starts, grouped by entry
+  std::vector<int> first_start;         // dense: entry h's starts at [first_start[h], first_start[h+1])
+  std::unordered_map<std::uint64_t, std::pair<int, int>> runs;  // sparse: entry -> [begin, end) in starts
+  std::vector<std::pair<std::uint64_t, int>> sorting;           // sparse: room to group the starts
+};
+
+// A fragment's place in the score list, as one number: higher score first, then
+// the newer (score x 2^32 + number orders exactly as the pair (score, number)).
+using FragmentKey = std::int64_t;
+constexpr FragmentKey NO_FRAGMENT = std::numeric_limits<std::int64_t>::min();
+inline FragmentKey fragment_key(int score, int number) {
+  return static_cast<std::int64_t>(score) * (std::int64_t{1} << 32) + number;
+}
+inline int key_number(FragmentKey key) { return key == NO_FRAGMENT ? 0 : static_cast<int>(key & 0xffffffff); }
+
+// The working storage of one thread: everything one pair needs, reused from pair
+// to pair. All of it belongs to one call of align_pairs_fast.
+struct FastPairWork {
+  TupleIndex first;                // the first sequence's tuples
+  TupleIndex second;               // the second sequence's tuples
+  std::vector<int> diag_counts;    // 1-based over the diagonals 1..L1+L2-1; later the last fragment per diagonal
+  std::vector<int> diag_indexes;   // 1-based: the diagonal whose count sits at this place after the sort
+  std::vector<char> diag_marks;    // 1-based: 1 = the diagonal may carry fragments
+  std::vector<std::pair<int, int>> ranges;  // the quicksort's stack
+  std::vector<int> marked_matches;  // the matches of one p1 on marked diagonals
+  std::vector<FragmentKey> best_before;     // 1-based over f2: prefix maxima (a Fenwick tree) of followable fragments
+  std::vector<int> previous_on_diagonal;    // per fragment: the fragment before it on its diagonal
+  std::vector<KtupleFragment> fragments;    // 1-based; [0] reads score 0
+  int fragment_count = 0;          // the number of the newest fragment
+  int list_head = 0;               // a highest-scoring fragment, 0 = empty list
+  bool partial = false;            // the last pair filled the fragment table
+};
+
+// The calling thread's storage: the stage's own when it runs on one thread, and
+// what the single-pair functions of the header work on.
+FastPairWork stage_work;
 
 // (n+1)^k, the number of tuple codes, or 0 when it does not fit in 63 bits (a
 // k-tuple size no setting allows) or k is below 1.
-std::uint64_t tuple_code_count() {
-  if (ktuple < 1) return 0;
-  const std::uint64_t base = static_cast<std::uint64_t>(residue_word_count) + 1;
+std::uint64_t tuple_code_count(int k, int n) {
+  if (k < 1) return 0;
+  const std::uint64_t base = static_cast<std::uint64_t>(n) + 1;
   const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() / 2;
   std::uint64_t count = 1;
-  for (int d = 0; d < ktuple; ++d) {
+  for (int d = 0; d < k; ++d) {
     if (count > limit / base) return 0;
     count *= base;
   }
   return count;
 }
 
-void release_storage() {
-  std::vector<int>().swap(first_chain);
-  std::vector<int>().swap(second_chain);
-  first_heads = KtupleHeads();
-  second_heads = KtupleHeads();
-  std::vector<int>().swap(diag_counts);
-  std::vector<int>().swap(diag_indexes);
-  std::vector<char>().swap(diag_marks);
-  std::vector<KtupleFragment>().swap(ktuple_fragments);
-  ktuple_fragment_count = 0;
-  ktuple_list_head = 0;
+FastPairParams current_params() {
+  FastPairParams p;
+  p.k = ktuple;
+  p.pairgap = pairgap;
+  p.topdiags = topdiags;
+  p.window = window;
+  p.n = residue_word_count;
+  p.entries = tuple_code_count(ktuple, residue_word_count);
+  p.dense = p.entries <= ktuple_dense_limit;
+  p.fragment_limit = 2LL * max_aln_length;
+  return p;
 }
 
+void release(FastPairWork& w) { w = FastPairWork(); }
+
 }  // namespace
+
+std::vector<KtupleFragment>& ktuple_fragments = stage_work.fragments;
+int& ktuple_fragment_count = stage_work.fragment_count;
+int& ktuple_list_head = stage_work.list_head;
 
 // ===========================================================================
 // 2. K-tuple indexes
 // ===========================================================================
 
-std::uint64_t ktuple_entry(const std::vector<ResidueCode>& sequence, int p) {
-  const int n = residue_word_count;
+namespace {
+
+std::uint64_t entry_of(const FastPairParams& params, const std::vector<ResidueCode>& sequence, int p) {
+  const int n = params.n;
   const std::uint64_t base = static_cast<std::uint64_t>(n) + 1;
   std::uint64_t code = 0;
   std::uint64_t place = 1;
   // The first position is the least significant digit; new gaps (code n) count
   // as a symbol, input gaps (n+1) and the end code never form a tuple.
-  for (int d = 0; d < ktuple; ++d) {
+  for (int d = 0; d < params.k; ++d) {
     const int c = sequence[p + d];
     if (c < 0 || c > n) return 0;
     code += static_cast<std::uint64_t>(c) * place;
     place *= base;
   }
   return code + 1;
+}
+
+// The chained index of build_ktuple_index. The stage itself reads the same starts
+// in the same order from a TupleIndex.
+void build_index(const FastPairParams& params, std::vector<int>& chain, KtupleHeads& head,
+                 const std::vector<ResidueCode>& sequence, int length) {
+  head.dense = params.dense;
+  if (head.dense) {
+    head.table.assign(params.entries + 1, 0);
+    head.last_start.clear();
+  } else {
+    head.table.clear();
+    head.last_start.clear();
+    head.last_start.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
+  }
+  chain.assign(std::max(length, 0) + 1, 0);
+  for (int p = 1; p <= length - params.k + 1; ++p) {
+    const std::uint64_t h = entry_of(params, sequence, p);
+    if (h == 0) continue;
+    int& last = head.dense ? head.table[h] : head.last_start[h];
+    if (last != 0) chain[p] = last;
+    last = p;
+  }
+}
+
+// Fills index with the tuples of sequence positions 1..length.
+void build_tuple_index(const FastPairParams& params, TupleIndex& index, const std::vector<ResidueCode>& sequence,
+                       int length) {
+  index.dense = params.dense;
+  const int last = length - params.k + 1;
+  index.entry_at.assign(std::max(length, 0) + 1, 0);
+  for (int p = 1; p <= last; ++p) index.entry_at[p] = entry_of(params, sequence, p);
+  index.starts.clear();
+  if (index.dense) {
+    std::vector<int>& first = index.first_start;
+    first.assign(params.entries + 2, 0);
+    for (int p = 1; p <= last; ++p) {
+      if (index.entry_at[p] != 0) ++first[index.entry_at[p] + 1];
+    }
+    for (std::size_t h = 1; h < first.size(); ++h) first[h] += first[h - 1];
+    index.starts.resize(static_cast<std::size_t>(first.back()));
+    // Filled from the last start down, each entry's run from its front: moving the
+    // fronts on makes them the next entry's fronts, which are then moved back.
+    for (int p = last; p >= 1; --p) {
+      const std::uint64_t h = index.entry_at[p];
+      if (h != 0) index.starts[first[h]++] = p;
+    }
+    for (std::size_t h = first.size() - 1; h > 0; --h) first[h] = first[h - 1];
+    first[0] = 0;
+  } else {
+    index.sorting.clear();
+    for (int p = last; p >= 1; --p) {
+      if (index.entry_at[p] != 0) index.sorting.emplace_back(index.entry_at[p], p);
+    }
+    std::stable_sort(index.sorting.begin(), index.sorting.end(),
+                     [](const std::pair<std::uint64_t, int>& a, const std::pair<std::uint64_t, int>& b) {
+                       return a.first < b.first;
+                     });
+    index.runs.clear();
+    for (std::size_t q = 0; q < index.sorting.size(); ++q) {
+      const std::uint64_t h = index.sorting[q].first;
+      index.starts.push_back(index.sorting[q].second);
+      auto& run = index.runs[h];
+      if (run.second == 0) run.first = static_cast<int>(q);
+      run.second = static_cast<int>(q) + 1;
+    }
+  }
+}
+
+// The run [begin, end) in index.starts of the tuple with this entry (empty when it
+// does not occur).
+inline std::pair<int, int> tuple_run(const TupleIndex& index, std::uint64_t h) {
+  if (index.dense) {
+    if (h + 1 >= index.first_start.size()) return {0, 0};
+    return {index.first_start[h], index.first_start[h + 1]};
+  }
+  auto found = index.runs.find(h);
+  return found == index.runs.end() ? std::pair<int, int>{0, 0} : found->second;
+}
+
+}  // namespace
+
+std::uint64_t ktuple_entry(const std::vector<ResidueCode>& sequence, int p) {
+  return entry_of(current_params(), sequence, p);
 }
 
 int ktuple_head(const KtupleHeads& head, std::uint64_t entry) {
@@ -97,72 +245,67 @@ int ktuple_head(const KtupleHeads& head, std::uint64_t entry) {
 
 void build_ktuple_index(std::vector<int>& chain, KtupleHeads& head,
                         const std::vector<ResidueCode>& sequence, int length) {
-  const std::uint64_t entries = tuple_code_count();
-  head.dense = entries <= ktuple_dense_limit;
-  if (head.dense) {
-    head.table.assign(entries + 1, 0);
-    head.last_start.clear();
-  } else {
-    head.table.clear();
-    head.last_start.clear();
-    head.last_start.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
-  }
-  chain.assign(std::max(length, 0) + 1, 0);
-  for (int p = 1; p <= length - ktuple + 1; ++p) {
-    const std::uint64_t h = ktuple_entry(sequence, p);
-    if (h == 0) continue;
-    int& last = head.dense ? head.table[h] : head.last_start[h];
-    if (last != 0) chain[p] = last;
-    last = p;
-  }
+  build_index(current_params(), chain, head, sequence, length);
 }
 
 // ===========================================================================
 // 3. Fragments
 // ===========================================================================
 
-void insert_fragment(int score, int p1, int p2) {
-  const int f = ktuple_fragment_count;
-  if (static_cast<int>(ktuple_fragments.size()) <= f) {
-    ktuple_fragments.resize(f + 1, KtupleFragment{0, 0, 0, 0});
-  }
-  ktuple_fragments[f] = KtupleFragment{score, p1, p2, 0};
-  if (ktuple_list_head == 0) {
-    ktuple_list_head = f;
+namespace {
+
+void insert_fragment_into(FastPairWork& w, int score, int p1, int p2) {
+  std::vector<KtupleFragment>& frag = w.fragments;
+  const int f = w.fragment_count;
+  if (static_cast<int>(frag.size()) <= f) frag.resize(f + 1, KtupleFragment{0, 0, 0, 0});
+  frag[f] = KtupleFragment{score, p1, p2, 0};
+  if (w.list_head == 0) {
+    w.list_head = f;
     return;
   }
-  if (score >= ktuple_fragments[ktuple_list_head].score) {
-    ktuple_fragments[f].next = ktuple_list_head;
-    ktuple_list_head = f;
+  if (score >= frag[w.list_head].score) {
+    frag[f].next = w.list_head;
+    w.list_head = f;
     return;
   }
   // The head scores more: go down to the last fragment that still scores more.
-  int before = ktuple_list_head;
-  while (ktuple_fragments[before].next != 0 &&
-         ktuple_fragments[ktuple_fragments[before].next].score > score) {
-    before = ktuple_fragments[before].next;
-  }
-  ktuple_fragments[f].next = ktuple_fragments[before].next;
-  ktuple_fragments[before].next = f;
+  int before = w.list_head;
+  while (frag[before].next != 0 && frag[frag[before].next].score > score) before = frag[before].next;
+  frag[f].next = frag[before].next;
+  frag[before].next = f;
 }
 
+inline bool compatible(int k, int p1, int p2, int f1, int f2) {
+  if (p1 - p2 == f1 - f2) return f1 < p1;
+  return f1 + k - 1 < p1 && f2 + k - 1 < p2;
+}
+
+}  // namespace
+
+void insert_fragment(int score, int p1, int p2) { insert_fragment_into(stage_work, score, p1, p2); }
+
 int fragments_compatible(int p1, int p2, int f1, int f2) {
-  if (p1 - p2 == f1 - f2) return f1 < p1 ? 1 : 0;
-  return (f1 + ktuple - 1 < p1 && f2 + ktuple - 1 < p2) ? 1 : 0;
+  return compatible(ktuple, p1, p2, f1, f2) ? 1 : 0;
 }
 
 // ===========================================================================
 // 4. Sorting the diagonals
 // ===========================================================================
 
-void sort_diagonals(std::vector<int>& counts, std::vector<int>& indexes, int d) {
-  // The smaller part is always sorted first, so the stack stays about log2(d) deep.
-  std::vector<std::pair<int, int>> ranges;
+namespace {
+
+// The quicksort of sort_diagonals, carried out only on the ranges that reach the
+// places from..d. A partition moves entries only inside its own range, so the
+// ranges below from hold nothing those places will receive: the places from..d
+// end exactly as a full sort leaves them.
+void sort_top(std::vector<int>& counts, std::vector<int>& indexes, int d, int from,
+              std::vector<std::pair<int, int>>& ranges) {
+  ranges.clear();
   ranges.emplace_back(1, d);
   while (!ranges.empty()) {
     const int lo = ranges.back().first;
     const int hi = ranges.back().second;
-    if (lo >= hi) {
+    if (lo >= hi || hi < from) {
       ranges.pop_back();
       continue;
     }
@@ -182,6 +325,7 @@ void sort_diagonals(std::vector<int>& counts, std::vector<int>& indexes, int d) 
     }
     std::swap(counts[i], counts[hi]);
     std::swap(indexes[i], indexes[hi]);
+    // The smaller part is sorted first, so the stack stays about log2(d) deep.
     if (i - lo < hi - i) {
       ranges.back() = {i + 1, hi};
       ranges.emplace_back(lo, i - 1);
@@ -192,104 +336,393 @@ void sort_diagonals(std::vector<int>& counts, std::vector<int>& indexes, int d) 
   }
 }
 
+}  // namespace
+
+void sort_diagonals(std::vector<int>& counts, std::vector<int>& indexes, int d) {
+  std::vector<std::pair<int, int>> ranges;
+  sort_top(counts, indexes, d, 1, ranges);
+}
+
 // ===========================================================================
 // 5. Scoring one pair
 // ===========================================================================
 
-void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, int l2) {
-  const int k = ktuple;
+namespace {
+
+// Scores the first sequence (of length l1) against the second (of length l2)
+// through the two indexes in w; leaves the fragment list in w and returns the raw
+// score (the head's, 0 for an empty list). w.partial tells whether the table filled.
+int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
+  const int k = params.k;
   const int diagonals = l1 + l2 - 1;
   const int slots = std::max(diagonals, 0) + 1;
-  diag_counts.assign(slots, 0);
-  diag_marks.assign(slots, 0);
-  diag_indexes.resize(slots);
-  for (int d = 0; d < slots; ++d) diag_indexes[d] = d;
+  w.diag_counts.assign(slots, 0);
+  w.diag_marks.assign(slots, 0);
+  w.diag_indexes.resize(slots);
+  for (int d = 0; d < slots; ++d) w.diag_indexes[d] = d;
+  int* counts = w.diag_counts.data();
+  const int* starts1 = w.first.starts.data();
+  const int* starts2 = w.second.starts.data();
 
-  // Matches per diagonal, over every tuple that both sequences hold.
-  auto count_tuple = [&](std::uint64_t h, int last1) {
-    const int last2 = ktuple_head(second_heads, h);
-    if (last2 == 0) return;
-    for (int p1 = last1; p1 != 0; p1 = first_chain[p1]) {
-      for (int p2 = last2; p2 != 0; p2 = second_chain[p2]) ++diag_counts[p1 - p2 + l2];
+  // Matches per diagonal, over every tuple that both sequences hold; counts are
+  // sums, so the order of the matches does not matter.
+  auto count_tuple = [&](std::uint64_t h, std::pair<int, int> run1) {
+    const std::pair<int, int> run2 = tuple_run(w.second, h);
+    for (int a = run1.first; a < run1.second; ++a) {
+      int* diagonal = counts + starts1[a] + l2;
+      for (int b = run2.first; b < run2.second; ++b) ++diagonal[-starts2[b]];
     }
   };
-  if (first_heads.dense) {
-    for (std::uint64_t h = 1; h < first_heads.table.size(); ++h) {
-      if (first_heads.table[h] != 0) count_tuple(h, first_heads.table[h]);
+  if (w.first.dense) {
+    const std::vector<int>& first = w.first.first_start;
+    for (std::size_t h = 1; h + 1 < first.size(); ++h) {
+      if (first[h] != first[h + 1]) count_tuple(h, {first[h], first[h + 1]});
     }
   } else {
-    // Sums do not depend on the order in which the tuples are visited.
-    for (const auto& tuple : first_heads.last_start) count_tuple(tuple.first, tuple.second);
+    for (const auto& tuple : w.first.runs) count_tuple(tuple.first, tuple.second);
   }
 
-  sort_diagonals(diag_counts, diag_indexes, diagonals);
+  // Only the best topdiags places of the sorted order are read.
+  const int best_from = std::max(1, diagonals - params.topdiags + 1);
+  sort_top(w.diag_counts, w.diag_indexes, diagonals, best_from, w.ranges);
 
-  for (int r = diagonals; r >= std::max(1, diagonals - topdiags + 1); --r) {
-    if (diag_counts[r] <= 0) continue;
-    const int d = diag_indexes[r];
+  for (int r = diagonals; r >= best_from; --r) {
+    if (counts[r] <= 0) continue;
+    const int d = w.diag_indexes[r];
     // In 64 bits: any window above ktuple is accepted, and d + window must not wrap.
-    const long long from = std::max(1LL, static_cast<long long>(d) - window);
-    const long long to = std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + window);
-    for (long long m = from; m <= to; ++m) diag_marks[m] = 1;
+    const long long from = std::max(1LL, static_cast<long long>(d) - params.window);
+    const long long to = std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + params.window);
+    for (long long m = from; m <= to; ++m) w.diag_marks[m] = 1;
   }
 
   // From here on diag_counts[d] is the last fragment placed on diagonal d.
-  std::vector<int>& last_on = diag_counts;
-  std::fill(last_on.begin(), last_on.end(), 0);
-  ktuple_fragments.assign(1, KtupleFragment{0, 0, 0, 0});
-  ktuple_fragment_count = 0;
-  ktuple_list_head = 0;
-  const long long fragment_limit = 2LL * max_aln_length;
+  int* last_on = counts;
+  std::fill(w.diag_counts.begin(), w.diag_counts.end(), 0);
+  const char* marks = w.diag_marks.data();
+  if (w.fragments.empty()) w.fragments.assign(1, KtupleFragment{0, 0, 0, 0});
+  w.fragments[0] = KtupleFragment{0, 0, 0, 0};
+  w.fragment_count = 0;
+  w.list_head = 0;
+  w.partial = false;
+
+  // The walk down the score list stops at the first fragment that the match may
+  // follow. The list runs by score, and among equal scores newest first: that
+  // fragment is the one with the highest (score, number) among those the match may
+  // follow. Those are the fragments whose tuple ends before the match starts in
+  // both sequences (f1 + k - 1 < p1 and f2 + k - 1 < p2, which on the match's own
+  // diagonal says f1 + k - 1 < p1 alone), and the up to k - 1 newer ones on its
+  // diagonal that start before it. The first kind enters best_before (a prefix
+  // maximum over f2) once p1 has moved past its tuple; the second kind is found
+  // back along the diagonal. The list itself is not needed for the score.
+  const int places = std::max(l2, 0) + 1;
+  w.best_before.assign(places, NO_FRAGMENT);
+  w.previous_on_diagonal.resize(1);
+  FragmentKey* best = w.best_before.data();
+  FragmentKey head = NO_FRAGMENT;  // the list head: the highest (score, number)
+  int waiting = 1;           // the oldest fragment not yet in best_before
+  w.marked_matches.resize(places);
+  int* matches = w.marked_matches.data();
 
   for (int p1 = 1; p1 <= l1 - k + 1; ++p1) {
-    const std::uint64_t h = ktuple_entry(first_sequence, p1);
+    const std::uint64_t h = w.first.entry_at[p1];
     if (h == 0) continue;
-    for (int p2 = ktuple_head(second_heads, h); p2 != 0; p2 = second_chain[p2]) {
+    // Fragments whose tuple ended before p1 may now be followed from anywhere
+    // after them in the second sequence.
+    for (; waiting <= w.fragment_count && w.fragments[waiting].p1 + k - 1 < p1; ++waiting) {
+      const FragmentKey key = fragment_key(w.fragments[waiting].score, waiting);
+      for (int x = w.fragments[waiting].p2; x < places; x += x & -x) best[x] = std::max(best[x], key);
+    }
+    // The matches on marked diagonals, in chain order (descending p2).
+    int marked = 0;
+    const std::pair<int, int> run2 = tuple_run(w.second, h);
+    for (int b = run2.first; b < run2.second; ++b) {
+      const int p2 = starts2[b];
+      matches[marked] = p2;
+      marked += marks[p1 - p2 + l2] == 1;
+    }
+    for (int m = 0; m < marked; ++m) {
+      const int p2 = matches[m];
       const int d = p1 - p2 + l2;
-      if (diag_marks[d] != 1) continue;
+      const KtupleFragment* frag = w.fragments.data();
 
       // The best earlier fragment that this match can follow.
-      int f = ktuple_list_head;
-      while (f != 0 && !fragments_compatible(p1, p2, ktuple_fragments[f].p1, ktuple_fragments[f].p2)) {
-        f = ktuple_fragments[f].next;
+      FragmentKey from_key = NO_FRAGMENT;
+      for (int x = std::min(p2 - k, places - 1); x > 0; x -= x & -x) from_key = std::max(from_key, best[x]);
+      for (int g = last_on[d]; g != 0 && frag[g].p1 + k - 1 >= p1; g = w.previous_on_diagonal[g]) {
+        from_key = std::max(from_key, fragment_key(frag[g].score, g));
       }
+      const int f = key_number(from_key);
       int score;
       if (f == 0) {
         score = k;
       } else {
-        const KtupleFragment& from = ktuple_fragments[f];
+        const KtupleFragment& from = frag[f];
         if (p1 - p2 == from.p1 - from.p2) {
           // Overlapping tuples on one diagonal count only their new part.
           score = p1 > from.p1 + k - 1 ? from.score + k : from.score + (p1 - from.p1);
         } else {
           int along = k;
           if (last_on[d] != 0) {
-            const KtupleFragment& g = ktuple_fragments[last_on[d]];
+            const KtupleFragment& g = frag[last_on[d]];
             along = p1 > g.p1 + k - 1 ? g.score + k : g.score + (p1 - g.p1);
           }
-          const int jump = from.score - pairgap + k;
+          const int jump = from.score - params.pairgap + k;
           score = jump > along ? jump : along;
         }
       }
 
-      ++ktuple_fragment_count;
-      if (ktuple_fragment_count >= fragment_limit) {
+      ++w.fragment_count;
+      if (w.fragment_count >= params.fragment_limit) {
         // The table is full: the fragments so far give the pair's score.
-        show_info("(Partial alignment)");
-        return;
+        w.partial = true;
+        --w.fragment_count;
+        w.list_head = key_number(head);
+        return w.list_head != 0 ? w.fragments[w.list_head].score : 0;
       }
-      last_on[d] = ktuple_fragment_count;
-      insert_fragment(score, p1, p2);
+      const int number = w.fragment_count;
+      if (static_cast<int>(w.fragments.size()) <= number) w.fragments.resize(number + 1, KtupleFragment{0, 0, 0, 0});
+      w.fragments[number] = KtupleFragment{score, p1, p2, 0};
+      w.previous_on_diagonal.push_back(last_on[d]);
+      last_on[d] = number;
+      head = std::max(head, fragment_key(score, number));
     }
   }
+  w.list_head = key_number(head);
+  return w.list_head != 0 ? w.fragments[w.list_head].score : 0;
+}
+
+// Links the fragments 1..fragment_count of w into the score list, in the order
+// they were made, as the pair's scoring would have.
+void link_score_list(FastPairWork& w) {
+  const int count = w.fragment_count;
+  w.list_head = 0;
+  for (int f = 1; f <= count; ++f) {
+    w.fragment_count = f;
+    const KtupleFragment made = w.fragments[f];
+    insert_fragment_into(w, made.score, made.p1, made.p2);
+  }
+  w.fragment_count = count;
+}
+
+}  // namespace
+
+void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, int l2) {
+  const FastPairParams params = current_params();
+  build_tuple_index(params, stage_work.first, first_sequence, l1);
+  pair_score(stage_work, params, l1, l2);
+  link_score_list(stage_work);
+  if (stage_work.partial) show_info("(Partial alignment)");
 }
 
 // ===========================================================================
-// 6. The pairwise stage
+// 6. The pairwise stage on several threads
 // ===========================================================================
 
+namespace {
+
+// What the printing thread needs of one scored pair.
+struct FastPairResult {
+  double score = 0;
+  bool partial = false;
+};
+
+// The pairs of one stage in their order: i = first_i..last_i, and for each i the
+// second numbers j = max(i + 1, first_j)..last_j.
+struct PairOrder {
+  int first_i = 1, last_i = 0, first_j = 0, last_j = 0;
+  int j_start(int i) const { return std::max(i + 1, first_j); }
+  long long count() const {
+    long long total = 0;
+    for (int i = first_i; i <= last_i; ++i) total += std::max(0, last_j - j_start(i) + 1);
+    return total;
+  }
+};
+
+// Scores pair (i, j) with w (whose first index holds sequence i), writes its two
+// cells of tmat and returns what its lines need.
+FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, int j) {
+  const int li = seq_lengths[i];
+  const int lj = seq_lengths[j];
+  build_tuple_index(params, w.second, seq_codes[j], lj);
+  const int raw = pair_score(w, params, li, lj);
+  FastPairResult result;
+  result.partial = w.partial;
+  result.score = raw;
+  if (percent_score && raw != 0) {
+    result.score = static_cast<double>(raw) / static_cast<double>(std::min(li, lj)) * 100.0;
+  }
+  // Absolute scores above 100 give negative distances; they are kept as they are.
+  tmat[i][j] = (100.0 - result.score) / 100.0;
+  tmat[j][i] = tmat[i][j];
+  return result;
+}
+
+void report_pair(int i, int j, const FastPairResult& result) {
+  if (result.partial) show_info("(Partial alignment)");
+  if (result.score > 0.1) {
+    show_info("Sequences (%d:%d) Aligned. Score: %lg", i, j, result.score);
+  } else {
+    show_info("Sequences (%d:%d) Not Aligned", i, j);
+  }
+}
+
+// The cores this process may run on.
+int usable_cpus() {
+  for (int size = 1024; size <= 1 << 16; size *= 4) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (set == nullptr) return 1;
+    const std::size_t bytes = CPU_ALLOC_SIZE(size);
+    CPU_ZERO_S(bytes, set);
+    if (sched_getaffinity(0, bytes, set) == 0) {
+      const int count = CPU_COUNT_S(bytes, set);
+      CPU_FREE(set);
+      return std::max(count, 1);
+    }
+    CPU_FREE(set);
+  }
+  return 1;
+}
+
+// The shared state of a threaded stage. Workers claim runs of consecutive pairs in
+// pair order and may run at most `window` pairs ahead of the printing thread; each
+// result waits in its slot of a ring until its turn comes.
+struct StageQueue {
+  std::mutex lock;
+  std::condition_variable room;      // workers: the window moved on
+  std::condition_variable arrived;   // the printing thread: a result is in
+  PairOrder order;
+  long long total = 0;
+  long long claimed = 0;    // pairs handed out, in order
+  int next_i = 0, next_j = 0;  // the first pair not yet handed out
+  long long printed = 0;    // pairs reported
+  long long window = 0;     // slots of the ring
+  std::vector<FastPairResult> results;
+  std::vector<char> ready;  // per slot: the result of its pair is in
+  int workers_waiting = 0;
+  bool printer_waiting = false;
+};
+
+// Pairs handed out at a time: a few, so that the threads share the work evenly and
+// the lines follow closely.
+constexpr int CLAIM_PAIRS = 4;
+
+void stage_worker(StageQueue& q, const FastPairParams& params) {
+  FastPairWork w;
+  w.fragments.assign(static_cast<std::size_t>(std::max(params.fragment_limit, 0LL)) + 1, KtupleFragment{0, 0, 0, 0});
+  int indexed = 0;  // the sequence the first index holds
+  std::unique_lock<std::mutex> hold(q.lock);
+  for (;;) {
+    if (q.claimed >= q.total) break;
+    // Claim the next pairs of the current row, once the window has room for them.
+    const int i = q.next_i;
+    const int j0 = q.next_j;
+    const int count = std::min(CLAIM_PAIRS, q.order.last_j - j0 + 1);
+    const long long start = q.claimed;
+    if (start + count > q.printed + q.window) {
+      ++q.workers_waiting;
+      q.room.wait(hold);
+      --q.workers_waiting;
+      continue;
+    }
+    q.claimed += count;
+    q.next_j = j0 + count;
+    if (q.next_j > q.order.last_j) {
+      // On to the next row with pairs.
+      int ni = i + 1;
+      while (ni <= q.order.last_i && q.order.j_start(ni) > q.order.last_j) ++ni;
+      q.next_i = ni;
+      q.next_j = ni <= q.order.last_i ? q.order.j_start(ni) : 0;
+    }
+    hold.unlock();
+
+    if (indexed != i) {
+      build_tuple_index(params, w.first, seq_codes[i], seq_lengths[i]);
+      indexed = i;
+    }
+    FastPairResult done[CLAIM_PAIRS];
+    for (int k = 0; k < count; ++k) done[k] = score_pair(w, params, i, j0 + k);
+
+    hold.lock();
+    for (int k = 0; k < count; ++k) {
+      const long long slot = (start + k) % q.window;
+      q.results[slot] = done[k];
+      q.ready[slot] = 1;
+    }
+    if (q.printer_waiting) q.arrived.notify_one();
+  }
+}
+
+// The stage on `threads` worker threads; the calling thread prints. False, with
+// nothing done, when the system gives no thread at all.
+bool run_threaded(const PairOrder& order, long long total, const FastPairParams& params, int threads) {
+  StageQueue q;
+  q.order = order;
+  q.total = total;
+  q.window = std::max<long long>(256, 64LL * threads);
+  q.results.assign(q.window, FastPairResult{});
+  q.ready.assign(q.window, 0);
+  q.next_i = order.first_i;
+  while (q.next_i <= order.last_i && order.j_start(q.next_i) > order.last_j) ++q.next_i;
+  q.next_j = order.j_start(q.next_i);
+  int i = q.next_i, j = q.next_j;  // the next pair to report
+
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    // A thread the system cannot give leaves the work to those it gave.
+    try {
+      pool.emplace_back(stage_worker, std::ref(q), std::cref(params));
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) return false;
+
+  std::vector<FastPairResult> batch;
+  std::unique_lock<std::mutex> hold(q.lock);
+  while (q.printed < total) {
+    const long long slot = q.printed % q.window;
+    if (!q.ready[slot]) {
+      q.printer_waiting = true;
+      q.arrived.wait(hold);
+      q.printer_waiting = false;
+      continue;
+    }
+    // Every result in, in order, from here: taken under the lock, printed without it.
+    batch.clear();
+    for (long long p = q.printed; p < total && q.ready[p % q.window]; ++p) {
+      batch.push_back(q.results[p % q.window]);
+      q.ready[p % q.window] = 0;
+    }
+    q.printed += static_cast<long long>(batch.size());
+    if (q.workers_waiting > 0) q.room.notify_all();
+    hold.unlock();
+    for (const FastPairResult& result : batch) {
+      report_pair(i, j, result);
+      if (++j > order.last_j) {
+        ++i;
+        while (i <= order.last_i && order.j_start(i) > order.last_j) ++i;
+        j = order.j_start(i);
+      }
+    }
+    hold.lock();
+  }
+  hold.unlock();
+  for (std::thread& t : pool) t.join();
+  return true;
+}
+
+}  // namespace
+
+int fast_pair_thread_count(long long pairs) {
+  long long threads = usable_cpus();
+  if (fast_pair_thread_limit > 0) threads = std::min<long long>(threads, fast_pair_thread_limit);
+  threads = std::min(threads, pairs);
+  return static_cast<int>(std::max(threads, 1LL));
+}
+
 void align_pairs_fast(int first_row, int end_row, int first_col, int end_col) {
-  if (tuple_code_count() == 0) {
+  const FastPairParams params = current_params();
+  if (params.entries == 0) {
     show_error("K-tuple size %d cannot index %d residue words\n", ktuple, residue_word_count);
     return;
   }
@@ -300,31 +733,21 @@ void align_pairs_fast(int first_row, int end_row, int first_col, int end_col) {
   last_seq = std::min(last_seq, static_cast<int>(seq_lengths.size()) - 1);
   last_seq = std::min(last_seq, static_cast<int>(seq_codes.size()) - 1);
   last_seq = std::min(last_seq, static_cast<int>(tmat.size()) - 1);
-  const int last_i = std::min(end_row, last_seq);
-  const int last_j = std::min(end_col, last_seq);
+  PairOrder order;
+  order.first_i = std::max(first_row, 0) + 1;
+  order.last_i = std::min(end_row, last_seq);
+  order.first_j = first_col + 2;
+  order.last_j = std::min(end_col, last_seq);
+  const long long total = order.count();
 
-  for (int i = std::max(first_row, 0) + 1; i <= last_i; ++i) {
-    const int li = seq_lengths[i];
-    build_ktuple_index(first_chain, first_heads, seq_codes[i], li);
-    for (int j = std::max(i + 1, first_col + 2); j <= last_j; ++j) {
-      const int lj = seq_lengths[j];
-      build_ktuple_index(second_chain, second_heads, seq_codes[j], lj);
-      ktuple_pair_score(seq_codes[i], li, lj);
-
-      const int raw = ktuple_list_head != 0 ? ktuple_fragments[ktuple_list_head].score : 0;
-      double score = raw;
-      if (percent_score && raw != 0) {
-        score = static_cast<double>(raw) / static_cast<double>(std::min(li, lj)) * 100.0;
-      }
-      // Absolute scores above 100 give negative distances; they are kept as they are.
-      tmat[i][j] = (100.0 - score) / 100.0;
-      tmat[j][i] = tmat[i][j];
-      if (score > 0.1) {
-        show_info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
-      } else {
-        show_info("Sequences (%d:%d) Not Aligned", i, j);
-      }
+  const int threads = fast_pair_thread_count(total);
+  if (threads <= 1 || !run_threaded(order, total, params, threads)) {
+    FastPairWork& w = stage_work;
+    w.fragments.assign(static_cast<std::size_t>(std::max(params.fragment_limit, 0LL)) + 1, KtupleFragment{0, 0, 0, 0});
+    for (int i = order.first_i; i <= order.last_i; ++i) {
+      build_tuple_index(params, w.first, seq_codes[i], seq_lengths[i]);
+      for (int j = order.j_start(i); j <= order.last_j; ++j) report_pair(i, j, score_pair(w, params, i, j));
     }
   }
-  release_storage();
+  release(stage_work);
 }

@@ -7,6 +7,7 @@
 
 #include "core/profile_align.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -32,6 +33,54 @@ static int symbol_index(int code) {
 // 1. The profiles of the two groups
 // ===========================================================================
 
+// truncate_to_int, inlined for the builders' inner loops: toward zero, a NaN as 0,
+// values beyond the int range at the nearest limit.
+static inline int truncated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// The code of row r at column p as a profile symbol (a row shorter than its group
+// reads on as gaps), -1 for anything else.
+static inline int symbol_at(const std::vector<ResidueCode>& row, int p) {
+  return p < static_cast<int>(row.size()) ? symbol_index(row[p]) : new_gap_code;
+}
+
+// Columns counted at a time: the block's counts stay within 64K entries.
+static int count_block_columns(int symbols) { return std::max(1, std::min(64, 65536 / std::max(symbols, 1))); }
+
+// The summed weights of the rows first..last-1 per code at the columns p0..p1-1:
+// column p0+b, code c at counts[b * symbols + c]. Rows outer and columns inner, so
+// that repeated codes of one column never wait on each other.
+static void count_columns(const GroupRows& rows, const std::vector<int>& weights, int first, int last,
+                          int p0, int p1, int symbols, std::vector<std::int64_t>& counts) {
+  std::fill(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(p1 - p0) * symbols, 0);
+  for (int r = first; r < last; ++r) {
+    const std::int64_t w = weights[r];
+    const std::vector<ResidueCode>& row = rows[r];
+    const int have = std::max(p0, std::min(p1, static_cast<int>(row.size())));
+    std::int64_t* column = counts.data();
+    for (int p = p0; p < have; ++p, column += symbols) {
+      const int c = symbol_index(row[p]);
+      if (c >= 0) column[c] += w;
+    }
+    for (int p = have; p < p1; ++p, column += symbols) column[new_gap_code] += w;  // a short row reads on as gaps
+  }
+}
+
+// The codes with a nonzero count into present; returns how many. A code whose
+// count is 0 adds nothing to any entry (0 x score, or 0 x 10.0 / W).
+static int counted_codes(const std::int64_t* count, int symbols, int* present) {
+  int kinds = 0;
+  for (int c = 0; c < symbols; ++c) {
+    present[kinds] = c;
+    kinds += count[c] != 0;
+  }
+  return kinds;
+}
+
 void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
                           const std::vector<int>& gap_counts, const ScoreTable& table,
                           const std::vector<int>& weights, int length, int first, int last) {
@@ -41,37 +90,41 @@ void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
   std::int64_t total_weight = 0;
   for (int r = first; r < last; ++r) total_weight += weights[r];
 
-  std::vector<std::int64_t> count(symbols, 0);  // summed weights per code at one column
-  std::vector<int> present;                     // the codes that occur at that column
-  for (int p = 0; p < length; ++p) {
-    std::vector<int>& out = profile[p + 1];
-    if (gap_counts[p] == group_size) {
-      // Nothing but gaps: the column scores as a gap against every symbol.
-      for (int r = 0; r < n; ++r) out[r] = table[r][new_gap_code];
-      out[new_gap_code] = table[new_gap_code][new_gap_code];
-      out[input_gap_code] = table[input_gap_code][new_gap_code];
-      continue;
-    }
-    present.clear();
-    for (int r = first; r < last; ++r) {
-      int c = p < static_cast<int>(rows[r].size()) ? symbol_index(rows[r][p]) : new_gap_code;
-      if (c < 0) continue;
-      if (count[c] == 0) present.push_back(c);
-      count[c] += weights[r];
-    }
-    const float frac = static_cast<float>(static_cast<double>(group_size - gap_counts[p]) / group_size);
-    for (int r = 0; r < symbols; ++r) {
-      if (total_weight == 0) {
-        out[r] = 0;
+  const int block = count_block_columns(symbols);
+  std::vector<std::int64_t> counts(static_cast<std::size_t>(block) * symbols, 0);  // see count_columns
+  std::vector<std::int64_t> totals(symbols, 0);  // per symbol: the sum of count x score
+  std::vector<int> present(symbols, 0);          // the codes counted at one column
+  for (int p0 = 0; p0 < length; p0 += block) {
+    const int p1 = std::min(length, p0 + block);
+    count_columns(rows, weights, first, last, p0, p1, symbols, counts);
+    for (int p = p0; p < p1; ++p) {
+      int* out = profile[p + 1].data();
+      if (gap_counts[p] == group_size) {
+        // Nothing but gaps: the column scores as a gap against every symbol.
+        for (int r = 0; r < n; ++r) out[r] = table[r][new_gap_code];
+        out[new_gap_code] = table[new_gap_code][new_gap_code];
+        out[input_gap_code] = table[input_gap_code][new_gap_code];
         continue;
       }
-      // An exact integer sum, so the order of the codes does not matter.
-      std::int64_t total = 0;
-      for (int c : present) total += count[c] * table[c][r];
-      out[r] = truncate_to_int(static_cast<double>(total) / static_cast<double>(total_weight) *
-                               static_cast<double>(frac));
+      if (total_weight == 0) {
+        for (int r = 0; r < symbols; ++r) out[r] = 0;
+        continue;
+      }
+      const std::int64_t* count = counts.data() + static_cast<std::ptrdiff_t>(p - p0) * symbols;
+      const int kinds = counted_codes(count, symbols, present.data());
+      // Exact integer sums, one score row per code that occurs, so the order of
+      // the codes does not matter.
+      std::fill(totals.begin(), totals.end(), 0);
+      for (int k = 0; k < kinds; ++k) {
+        const int c = present[k];
+        const std::int64_t w = count[c];
+        const int* scores = table[c].data();
+        for (int r = 0; r < symbols; ++r) totals[r] += w * scores[r];
+      }
+      const double frac = static_cast<float>(static_cast<double>(group_size - gap_counts[p]) / group_size);
+      const double weight = static_cast<double>(total_weight);
+      for (int r = 0; r < symbols; ++r) out[r] = truncated(static_cast<double>(totals[r]) / weight * frac);
     }
-    for (int c : present) count[c] = 0;
   }
 }
 
@@ -80,18 +133,23 @@ void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
   const int symbols = residue_word_count + 2;
   std::int64_t total_weight = 0;
   for (int r = first; r < last; ++r) total_weight += weights[r];
-  std::vector<std::int64_t> count(symbols, 0);
-  for (int p = 0; p < length; ++p) {
-    for (int c = 0; c < symbols; ++c) count[c] = 0;
-    for (int r = first; r < last; ++r) {
-      int c = p < static_cast<int>(rows[r].size()) ? symbol_index(rows[r][p]) : new_gap_code;
-      if (c >= 0) count[c] += weights[r];
-    }
-    std::vector<int>& out = profile[p + 1];
-    for (int c = 0; c < symbols; ++c) {
-      out[c] = total_weight == 0
-                   ? 0
-                   : truncate_to_int(static_cast<double>(count[c]) * 10.0 / static_cast<double>(total_weight));
+  const double weight = static_cast<double>(total_weight);
+  const int block = count_block_columns(symbols);
+  std::vector<std::int64_t> counts(static_cast<std::size_t>(block) * symbols, 0);
+  std::vector<int> present(symbols, 0);
+  for (int p0 = 0; p0 < length; p0 += block) {
+    const int p1 = std::min(length, p0 + block);
+    if (total_weight != 0) count_columns(rows, weights, first, last, p0, p1, symbols, counts);
+    for (int p = p0; p < p1; ++p) {
+      int* out = profile[p + 1].data();
+      for (int c = 0; c < symbols; ++c) out[c] = 0;
+      if (total_weight == 0) continue;
+      const std::int64_t* count = counts.data() + static_cast<std::ptrdiff_t>(p - p0) * symbols;
+      const int kinds = counted_codes(count, symbols, present.data());
+      for (int k = 0; k < kinds; ++k) {
+        const int c = present[k];
+        out[c] = truncated(static_cast<double>(count[c]) * 10.0 / weight);
+      }
     }
   }
 }

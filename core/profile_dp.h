@@ -20,11 +20,31 @@ extern int last_displacement;
 
 // Makes profile1 (length1 columns) and profile2 (length2 columns) the pair that the
 // functions below work on, sizes the work rows from length2 and empties the
-// displacement list. The profiles are read in place and must outlive the use.
+// displacement list. What the dynamic programming reads is taken here (the
+// coefficients, profile 2's entries and end_gap_penalties copied into its own
+// layout, profile 1's rows read in place): the profiles must outlive the use and
+// stay unchanged until profile_dp_release.
 void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupProfile& profile2,
                         int length2);
 // Releases the work rows and forgets the profiles (the displacement list stays).
 void profile_dp_release();
+
+// How the column scores and the work rows are computed. Every method gives the
+// same scores and the same displacement list; only tests and benchmarks choose
+// one other than PROFILE_DP_AUTO (the cheapest exact one for the pair, with the
+// best vector instructions the processor has). A method that needs instructions
+// the processor lacks falls back to the one-row-at-a-time form.
+constexpr int PROFILE_DP_AUTO = 0;
+constexpr int PROFILE_DP_PLAIN = 1;           // sparse sums, 64-bit rows, one row at a time
+constexpr int PROFILE_DP_SPARSE_NARROW = 2;   // sparse sums, 32-bit rows where exact
+constexpr int PROFILE_DP_SPARSE_STRIPS = 3;   // the same, eight rows at a time (AVX2)
+constexpr int PROFILE_DP_PAIRED_SCALAR = 4;   // paired 16-bit sums where exact, plain code
+constexpr int PROFILE_DP_PAIRED_SSE2 = 5;     // the same with SSE2
+constexpr int PROFILE_DP_PAIRED_AVX2 = 6;     // the same with AVX2, eight rows at a time
+extern int profile_dp_method;  // read by profile_dp_prepare
+
+// What profile_dp_prepare chose: 1 paired sums, 2 32-bit rows, 4 eight-row strips (or-ed).
+int profile_dp_form();
 
 // Aligns rows A+1..A+M of profile 1 with rows B+1..B+N of profile 2 and appends
 // the block's alignment to displacements. go1 / go2 nonzero: a gap in profile 2

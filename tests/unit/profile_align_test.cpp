@@ -269,6 +269,23 @@ TEST_F(ProfileAlign, ScoredProfileColumnOfGapsTakesTheGapColumn) {
   EXPECT_EQ(prof[1][0], 0);
 }
 
+// A row of weight 0 before another row with the same code: the code's count is
+// the other row's weight, counted once (it used to enter the sum twice).
+TEST_F(ProfileAlign, ScoredProfileCountsACodeOnceAfterARowOfWeightZero) {
+  load_store({"A", "A", "C"});
+  GroupRows rows;
+  for (int i = 1; i <= 3; ++i) rows.push_back({seq_codes[i][1]});
+  ScoreTable table;
+  build_score_matrix(nullptr, table, false, 10);
+  GroupProfile prof(3, std::vector<int>(residue_word_count + 4, 0));
+  build_scored_profile(prof, rows, {0}, table, {0, 60, 40}, 1, 0, 3);
+  EXPECT_EQ(prof[1][0], 60);  // 60 * 100 / 100
+  EXPECT_EQ(prof[1][1], 40);
+  build_frequency_profile(prof, rows, {0, 60, 40}, 1, 0, 3);
+  EXPECT_EQ(prof[1][0], 6);
+  EXPECT_EQ(prof[1][1], 4);
+}
+
 TEST_F(ProfileAlign, FrequencyProfile) {
   load_store({"AC", "C.", "AC"});
   GroupRows rows;

@@ -232,6 +232,7 @@ TEST_F(CostFixture, InteriorCosts) {
 TEST_F(CostFixture, EndsAreFreeOnlyWithoutEndGapPenalties) {
   {
     EndGaps eg(false);
+    profile_dp_prepare(p1, 3, p2, 4);  // the flag is taken with the profiles
     // Profile 1's ends free the _1 costs, profile 2's ends the _2 costs.
     for (int j = 0; j <= 4; ++j) {
       EXPECT_EQ(open_cost_1(0, j), 0);
@@ -249,6 +250,7 @@ TEST_F(CostFixture, EndsAreFreeOnlyWithoutEndGapPenalties) {
   }
   {
     EndGaps eg(true);
+    profile_dp_prepare(p1, 3, p2, 4);
     EXPECT_EQ(open_cost_1(0, 1), 1 + 100);
     EXPECT_EQ(extend_cost_1(3, 2), 2000);
     EXPECT_EQ(open_cost_2(1, 4), 11 + 400);
@@ -265,6 +267,7 @@ TEST(ProfileColumnScore, SumsProductsOfWordsAndGapCodesAndTruncates) {
   profile_dp_prepare(p1, 1, p2, 1);
   EXPECT_EQ(profile_column_score(1, 1), (12 - 7 + 5 + 0) / 10);  // 1
   p1[1][1] = -30;
+  profile_dp_prepare(p1, 1, p2, 1);  // the profiles are read when prepared
   EXPECT_EQ(profile_column_score(1, 1), -1);  // -13 / 10 truncates toward zero
   profile_dp_release();
 }
