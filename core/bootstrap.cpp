@@ -118,12 +118,6 @@ void write_split_diagram(const TreeRows& standard_rows, std::FILE* file, const s
 
 namespace {
 
-// Opens one output under the given name, or root + extension when it is empty.
-std::FILE* open_boot_output(std::string& name, const std::string& root, const char* extension) {
-  if (!name.empty()) return open_named_output_file(name);
-  return open_derived_output_file(root, name, extension);
-}
-
 // What one thread needs to build trial trees; kept from one trial to the next.
 struct TrialWorker {
   JoinWorkspace workspace;
@@ -210,11 +204,11 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   std::FILE* nj_file = nullptr;
   std::FILE* phylip_file = nullptr;
   if (output_tree_nj) {
-    nj_file = open_boot_output(nj_name, root, "njb");
+    nj_file = open_given_or_derived_output_file(nj_name, root, "njb");
     if (nj_file == nullptr) return;
   }
   if (output_tree_phylip) {
-    phylip_file = open_boot_output(phylip_name, root, "phb");
+    phylip_file = open_given_or_derived_output_file(phylip_name, root, "phb");
     if (phylip_file == nullptr) {
       discard_output_file(nj_file);
       return;

@@ -66,8 +66,7 @@ bool pairwise_stage(int r0, int r1, int c0, int c1) {
 
 // The guide tree file: a given name as it is, an empty one derived from root.
 std::FILE* open_guide_tree_file(std::string& name, const std::string& root) {
-  if (!name.empty()) return open_named_output_file(name);
-  return open_derived_output_file(root, name, "dnd");
+  return open_given_or_derived_output_file(name, root, "dnd");
 }
 
 // Writes the tree of sequences first..first+count-1 and completes the file.

@@ -698,17 +698,6 @@ bool write_guide_tree(std::FILE*& file, int first, int count) {
   return written;
 }
 
-namespace {
-
-// Opens one tree output: under the given name, or root + extension when the
-// name is empty (the name is then filled in).
-std::FILE* open_tree_output(std::string& name, const std::string& root, const char* extension) {
-  if (!name.empty()) return open_named_output_file(name);
-  return open_derived_output_file(root, name, extension);
-}
-
-}  // namespace
-
 void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
   if (no_sequences) {
     show_error("You must load an alignment first");
@@ -726,18 +715,18 @@ void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& di
   std::FILE* phylip_file = nullptr;
   std::FILE* dist_file = nullptr;
   if (output_tree_nj) {
-    nj_file = open_tree_output(nj_name, root, "nj");
+    nj_file = open_given_or_derived_output_file(nj_name, root, "nj");
     if (nj_file == nullptr) return;
   }
   if (output_tree_phylip) {
-    phylip_file = open_tree_output(phylip_name, root, "ph");
+    phylip_file = open_given_or_derived_output_file(phylip_name, root, "ph");
     if (phylip_file == nullptr) {
       discard_output_file(nj_file);
       return;
     }
   }
   if (output_tree_dist) {
-    dist_file = open_tree_output(dist_name, root, "dst");
+    dist_file = open_given_or_derived_output_file(dist_name, root, "dst");
     if (dist_file == nullptr) {
       discard_output_file(nj_file);
       discard_output_file(phylip_file);

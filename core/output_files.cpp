@@ -122,6 +122,11 @@ std::FILE* open_named_output_file(const std::string& name) {
   return fp;
 }
 
+std::FILE* open_given_or_derived_output_file(std::string& name, const std::string& root, const char* extension) {
+  if (!name.empty()) return open_named_output_file(name);
+  return open_derived_output_file(root, name, extension);
+}
+
 bool finish_output_file(std::FILE*& file) {
   if (file == nullptr) return false;
   auto it = pending_outputs().find(file);

@@ -30,6 +30,9 @@ std::FILE* open_derived_output_file(const std::string& root, std::string& name, 
 // "Cannot open output file [%s]".
 std::FILE* open_named_output_file(const std::string& name);
 
+// Opens the given name, or root + extension when name is empty (name is then
+// filled in): the usual way to open a file the user may have named.
+std::FILE* open_given_or_derived_output_file(std::string& name, const std::string& root, const char* extension);
 // Opens name like the openers, without a message; null when it cannot be written.
 std::FILE* open_output_file(const std::string& name);
 
