@@ -67,6 +67,22 @@ bool read_tree_and_weights(const std::string& tree_file) {
   return tree_distances(seq_count) != 0;
 }
 
+// Turns raw weights into percentages of their total: when the total is 0 every
+// weight becomes 1 first (and the total seq_count). Only the sequences for which
+// scaled(k) holds are scaled; each ends at least 1.
+template <typename Which>
+void scale_weights(long long total, Which scaled) {
+  if (total == 0) {
+    for (int k = 0; k < seq_count; ++k) seq_weights[k] = 1;
+    total = seq_count;
+  }
+  for (int k = 1; k <= seq_count; ++k) {
+    if (!scaled(k)) continue;
+    seq_weights[k - 1] = static_cast<int>(seq_weights[k - 1] * 100LL / total);
+    if (seq_weights[k - 1] < 1) seq_weights[k - 1] = 1;
+  }
+}
+
 // Adds the unflagged sequences one at a time, the most similar to the aligned
 // ones first. rescale_all: every sequence's weight is recomputed (adding to a
 // profile); otherwise only the aligned ones'. False when a step's score table
@@ -104,14 +120,7 @@ bool add_remaining_sequences(bool rescale_all) {
           if (group[j] == 1) std::printf("sequence %d: %d\n", j, saved_weights[j - 1]);
         }
       }
-      if (total == 0) {
-        for (int j = 0; j < seq_count; ++j) seq_weights[j] = 1;
-        total = seq_count;
-      }
-      for (int j = 0; j < seq_count; ++j) {
-        seq_weights[j] = static_cast<int>(seq_weights[j] * 100LL / total);
-        if (seq_weights[j] < 1) seq_weights[j] = 1;
-      }
+      scale_weights(total, [](int) { return true; });
       if (debug > 1) {
         std::printf("new weights\n");
         for (int j = 1; j <= seq_count; ++j) {
@@ -125,15 +134,7 @@ bool add_remaining_sequences(bool rescale_all) {
         seq_weights[k - 1] = static_cast<int>(saved_weights[k - 1] * tmat[k][next]);
         total += seq_weights[k - 1];
       }
-      if (total == 0) {
-        for (int j = 0; j < seq_count; ++j) seq_weights[j] = 1;
-        total = seq_count;
-      }
-      for (int k = 1; k <= seq_count; ++k) {
-        if (!aligned[k]) continue;
-        seq_weights[k - 1] = static_cast<int>(seq_weights[k - 1] * 100LL / total);
-        if (seq_weights[k - 1] < 1) seq_weights[k - 1] = 1;
-      }
+      scale_weights(total, [](int k) { return aligned[k] != 0; });
       for (int k = 1; k <= seq_count; ++k) group[k] = aligned[k] ? 1 : 0;
       group[next] = 2;
     }
@@ -312,14 +313,7 @@ int align_profile_to_profile(const std::string& profile1_tree, const std::string
     seq_weights[i - 1] = tree_weight * best;
     total += seq_weights[i - 1];
   }
-  if (total == 0) {
-    for (int k = 0; k < seq_count; ++k) seq_weights[k] = 1;
-    total = seq_count;
-  }
-  for (int k = 0; k < seq_count; ++k) {
-    seq_weights[k] = static_cast<int>(seq_weights[k] * 100LL / total);
-    if (seq_weights[k] < 1) seq_weights[k] = 1;
-  }
+  scale_weights(total, [](int) { return true; });
   if (debug > 1) {
     std::printf("new weights\n");
     for (int k = 1; k <= seq_count; ++k) std::printf("sequence %d: %d\n", k, seq_weights[k - 1]);
