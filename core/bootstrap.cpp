@@ -201,27 +201,18 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
     return;
   }
   const std::string root = get_file_root(infile);
-  std::FILE* nj_file = nullptr;
-  std::FILE* phylip_file = nullptr;
-  if (output_tree_nj) {
-    nj_file = open_given_or_derived_output_file(nj_name, root, "njb");
-    if (nj_file == nullptr) return;
-  }
-  if (output_tree_phylip) {
-    phylip_file = open_given_or_derived_output_file(phylip_name, root, "phb");
-    if (phylip_file == nullptr) {
-      discard_output_file(nj_file);
-      return;
-    }
-  }
+  std::vector<JobOutput> outputs = {{output_tree_nj, &nj_name, "njb", nullptr},
+                                     {output_tree_phylip, &phylip_name, "phb", nullptr}};
+  if (!open_job_outputs(outputs, root)) return;
+  std::FILE*& nj_file = outputs[0].file;
+  std::FILE*& phylip_file = outputs[1].file;
 
   tree_first = 1;
   tree_last = seq_count;
   const int n = seq_count;
   bootstrap_totals.assign(seq_count + 1, 0);
   const int length = seq_lengths[1];
-  column_index.assign(length + 1, 0);
-  for (int k = 1; k <= length; ++k) column_index[k] = k;
+  use_every_column(length);
 
   if (output_tree_nj) {
     report_verbose = true;

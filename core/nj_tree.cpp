@@ -225,8 +225,7 @@ int compute_divergence_distances(std::FILE* report) {
   // The sites are the columns of the first sequence; callers fill column_index
   // for them. Anything else is taken as the identity rather than read past.
   if (static_cast<int>(column_index.size()) != length + 1) {
-    column_index.assign(length + 1, 0);
-    for (int k = 1; k <= length; ++k) column_index[k] = k;
+    use_every_column(length);
   }
   if (report_verbose && report != nullptr) {
     std::fprintf(report, "\n");
@@ -698,6 +697,11 @@ bool write_guide_tree(std::FILE*& file, int first, int count) {
   return written;
 }
 
+void use_every_column(int length) {
+  column_index.assign(length + 1, 0);
+  for (int k = 1; k <= length; ++k) column_index[k] = k;
+}
+
 void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
   if (no_sequences) {
     show_error("You must load an alignment first");
@@ -711,32 +715,15 @@ void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& di
   tree_last = seq_count;
   const std::string root = get_file_root(infile);
 
-  std::FILE* nj_file = nullptr;
-  std::FILE* phylip_file = nullptr;
-  std::FILE* dist_file = nullptr;
-  if (output_tree_nj) {
-    nj_file = open_given_or_derived_output_file(nj_name, root, "nj");
-    if (nj_file == nullptr) return;
-  }
-  if (output_tree_phylip) {
-    phylip_file = open_given_or_derived_output_file(phylip_name, root, "ph");
-    if (phylip_file == nullptr) {
-      discard_output_file(nj_file);
-      return;
-    }
-  }
-  if (output_tree_dist) {
-    dist_file = open_given_or_derived_output_file(dist_name, root, "dst");
-    if (dist_file == nullptr) {
-      discard_output_file(nj_file);
-      discard_output_file(phylip_file);
-      return;
-    }
-  }
+  std::vector<JobOutput> outputs = {{output_tree_nj, &nj_name, "nj", nullptr},
+                                     {output_tree_phylip, &phylip_name, "ph", nullptr},
+                                     {output_tree_dist, &dist_name, "dst", nullptr}};
+  if (!open_job_outputs(outputs, root)) return;
+  std::FILE*& nj_file = outputs[0].file;
+  std::FILE*& phylip_file = outputs[1].file;
+  std::FILE*& dist_file = outputs[2].file;
 
-  const int length = seq_lengths[1];
-  column_index.assign(length + 1, 0);
-  for (int k = 1; k <= length; ++k) column_index[k] = k;
+  use_every_column(seq_lengths[1]);
 
   if (output_tree_nj) {
     report_verbose = true;

@@ -49,6 +49,8 @@ bool write_guide_tree(std::FILE*& file, int first, int count);
 // the sites of column_index, writing the report lines into report when
 // report_verbose is set. Always 0.
 int compute_divergence_distances(std::FILE* report);
+// The sites are the columns 1..length in order (column_index the identity).
+void use_every_column(int length);
 
 // Fills gap_columns over the columns 1..length of the range's first sequence.
 // A column past the end of a shorter sequence counts as a gap there.

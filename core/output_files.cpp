@@ -127,6 +127,18 @@ std::FILE* open_given_or_derived_output_file(std::string& name, const std::strin
   return open_derived_output_file(root, name, extension);
 }
 
+bool open_job_outputs(std::vector<JobOutput>& outputs, const std::string& root) {
+  for (JobOutput& output : outputs) {
+    if (!output.wanted) continue;
+    output.file = open_given_or_derived_output_file(*output.name, root, output.extension);
+    if (output.file == nullptr) {
+      for (JobOutput& opened : outputs) discard_output_file(opened.file);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool finish_output_file(std::FILE*& file) {
   if (file == nullptr) return false;
   auto it = pending_outputs().find(file);

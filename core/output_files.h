@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The open files and names of the five alignment outputs (the flags are settings).
 extern std::FILE* aln_outfile;
@@ -33,6 +34,17 @@ std::FILE* open_named_output_file(const std::string& name);
 // Opens the given name, or root + extension when name is empty (name is then
 // filled in): the usual way to open a file the user may have named.
 std::FILE* open_given_or_derived_output_file(std::string& name, const std::string& root, const char* extension);
+// One output of a job that writes several: whether it is wanted, its name (filled
+// in when derived), its extension and, once open, its file.
+struct JobOutput {
+  bool wanted;
+  std::string* name;
+  const char* extension;
+  std::FILE* file;
+};
+// Opens every wanted output in order with open_given_or_derived_output_file.
+// When one cannot be opened, those already open are dropped and it returns false.
+bool open_job_outputs(std::vector<JobOutput>& outputs, const std::string& root);
 // Opens name like the openers, without a message; null when it cannot be written.
 std::FILE* open_output_file(const std::string& name);
 
