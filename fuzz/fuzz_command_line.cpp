@@ -28,7 +28,9 @@ struct ProgramEnded {
 
 bool reads_a_file(const std::string& arg) {
   if (arg.size() < 2) return false;
-  std::string name = arg.substr(1, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 1);
+  // As the splitter sees it: the first character goes, the name ends at the first '='.
+  std::string name = arg.substr(1);
+  name = name.substr(0, name.find('='));
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

@@ -107,7 +107,8 @@ void check_store(const Snapshot& before, int first) {
   FUZZ_CHECK(static_cast<int>(seq_titles.size()) >= seq_count + 1);
   FUZZ_CHECK(static_cast<int>(output_index.size()) >= seq_count + 1);
   FUZZ_CHECK(static_cast<int>(seq_weights.size()) >= seq_count);
-  FUZZ_CHECK(static_cast<int>(tmat.size()) >= seq_count + 1);
+  const bool distances = seq_count <= DISTANCE_MATRIX_EAGER_LIMIT;
+  FUZZ_CHECK(distances ? static_cast<int>(tmat.size()) >= seq_count + 1 : tmat.empty());
   FUZZ_CHECK(residue_word_count >= 1 && residue_word_count <= MAX_RESIDUE_WORDS);
   FUZZ_CHECK(static_cast<int>(residue_words.size()) >= residue_word_count + 1);
   FUZZ_CHECK(residue_words[residue_word_count].c[0] == '\0');
@@ -127,7 +128,7 @@ void check_store(const Snapshot& before, int first) {
     for (int p = 1; p <= len; ++p) FUZZ_CHECK(seq_codes[i][p] >= 0 && seq_codes[i][p] <= input_gap_code);
     FUZZ_CHECK(seq_names[i].size() <= MAX_NAME_LENGTH);
     FUZZ_CHECK(seq_titles[i].size() <= MAX_TITLE_LENGTH);
-    FUZZ_CHECK(static_cast<int>(tmat[i].size()) >= seq_count + 1);
+    if (distances) FUZZ_CHECK(static_cast<int>(tmat[i].size()) >= seq_count + 1);
     FUZZ_CHECK(names.insert(seq_names[i]).second);
     if (len > longest) longest = len;
   }
