@@ -7,6 +7,8 @@ A case names one as @NAME among its inputs (tests/e2e/run_case.py). Every file i
 the same on every run: fixed text, no randomness.
 
     many_sequences.fa   100,000 Pearson records of one residue each
+    many_sequences.aln  100,000 rows of the own format in two blocks
+    many_sequences.msf  100,000 rows of GCG/MSF in two blocks, each named in the header
     long_sequence.fa    one sequence of 10,000,000 residues (and a short second one)
     megabyte_lines.fa   a header line and a sequence line of 1 MiB each
     megabyte_lines.pir  a PIR title line and a sequence line of 1 MiB each
@@ -21,6 +23,25 @@ MIB = 1 << 20
 def many_sequences(f):
     for i in range(1, 100001):
         f.write(f">s{i}\n{'ACDEFGHIKLMNPQRSTVWY'[i % 20]}\n")
+
+
+def many_sequences_aln(f):
+    f.write("TAMBRIL R (1.2) multiple sequence alignment\n\n\n")
+    for block in ("AC", "D-"):
+        for i in range(1, 100001):
+            f.write(f"s{i:<10} {block}\n")
+        f.write("           **\n\n")
+
+
+def many_sequences_msf(f):
+    f.write("PileUp\n\n   MSF: 3  Type: P    Check:  1234   ..\n\n")
+    for i in range(1, 100001):
+        f.write(f" Name: s{i} oo  Len: 3  Check: 1 Weight: 1.0\n")
+    f.write("\n//\n\n")
+    for block in ("AC", "D."):
+        for i in range(1, 100001):
+            f.write(f"s{i:<10} {block}\n")
+        f.write("\n")
 
 
 def long_sequence(f):
@@ -54,6 +75,8 @@ def long_names_same30(f):
 
 GENERATORS = {
     "many_sequences.fa": many_sequences,
+    "many_sequences.aln": many_sequences_aln,
+    "many_sequences.msf": many_sequences_msf,
     "long_sequence.fa": long_sequence,
     "megabyte_lines.fa": megabyte_lines,
     "megabyte_lines.pir": megabyte_lines_pir,

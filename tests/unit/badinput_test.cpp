@@ -142,6 +142,25 @@ TEST_F(BadInput, NulByteRejectsTheFileAndKeepsWhatWasLoaded) {
   }
 }
 
+TEST_F(BadInput, InterleavedBlocksFoundOnceStillNameTheFailingLine) {
+  word_length = 2;
+  struct Case {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"TAMBRIL\n\n\na AbCd\nb AbCd\n\na AbCd\nb Ab-d\n", "8"},
+      {"PileUp\n\n MSF: 4 Type: P Check: 1 ..\n\n Name: a\n Name: b\n//\n\na AbCd\nb AbCd\n\na Ab-d\nb AbCd\n",
+       "12"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read_text(c.text), -1) << c.text;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("ERROR: Wrong format in line number: ") + c.line +
+                  "\nSequences are not compatible with alphabet size\n");
+  }
+}
+
 TEST_F(BadInput, DuplicateNameReportedIsTheFirstThatALaterOneRepeats) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_text(">b\nA\n>a\nA\n>c\nA\n>a\nA\n>b\nA\n"), -1);
