@@ -13,6 +13,8 @@ the same on every run: fixed text, no randomness.
     megabyte_lines.fa   a header line and a sequence line of 1 MiB each
     megabyte_lines.pir  a PIR title line and a sequence line of 1 MiB each
     long_names.fa       names of 10,000 characters that differ in their first 30
+    megabyte_comment.mat  a square matrix after a comment line of 1 MiB
+    megabyte_word.pen   a penalty file whose second word has 1 MiB of letters
     long_names_same30.fa  names of 10,000 characters alike in their first 30
 """
 import sys
@@ -73,6 +75,18 @@ def long_names_same30(f):
         f.write(">" + "n" * 30 + str(k) * 9970 + "\nACDEFGHIK\n")
 
 
+def megabyte_comment_mat(f):
+    f.write("#" + "c" * MIB + "\n")
+    letters = "ACDEFGHIKLMNPQRSTVWY"
+    f.write("   " + "  ".join(letters) + "\n")
+    for i, a in enumerate(letters):
+        f.write(a + " " + " ".join("6" if i == j else "1" for j in range(len(letters))) + "\n")
+
+
+def megabyte_word_pen(f):
+    f.write("A 10\n" + "C" * MIB + " 5\n")
+
+
 GENERATORS = {
     "many_sequences.fa": many_sequences,
     "many_sequences.aln": many_sequences_aln,
@@ -81,6 +95,8 @@ GENERATORS = {
     "megabyte_lines.fa": megabyte_lines,
     "megabyte_lines.pir": megabyte_lines_pir,
     "long_names.fa": long_names,
+    "megabyte_comment.mat": megabyte_comment_mat,
+    "megabyte_word.pen": megabyte_word_pen,
     "long_names_same30.fa": long_names_same30,
 }
 
