@@ -4,7 +4,8 @@
 // The first byte chooses: bits 0-1 the word length (1, 2, 3 or the largest),
 // bits 2-3 what is read (0 a new set of sequences, 1 profile 1, 2 profile 2 after
 // a fixed profile 1 with a mask, 3 sequences appended to a fixed set), bit 4 batch
-// or interactive. The rest is the file.
+// or interactive, bit 5 whether what was read is written in all five output
+// formats (bit 6 with residue numbers, bit 7 in input order). The rest is the file.
 //
 // Besides the sanitizers, every run checks what the reader promises: a read
 // that succeeds leaves a consistent store whose earlier sequences still spell the
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/aln_output.h"
 #include "core/load_files.h"
+#include "core/output_files.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -231,6 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n > 0) {
     check_store(before, first);
     if (mode == 2) FUZZ_CHECK(seq_count > profile1_count && !profile2_empty);
+    if ((choice & 0x20) != 0) {
+      // Whatever was read can be written in every format.
+      output_aln = output_gcg = output_gde = output_pir = output_phylip = true;
+      seqnos = (choice & 0x40) != 0;
+      outorder = (choice & 0x80) != 0 ? 0 : 1;
+      FUZZ_CHECK(open_selected_outputs(fuzz_folder() + "/out."));
+      FUZZ_CHECK(write_selected_outputs(1, seq_count));
+    }
   } else {
     check_unchanged(before);
   }
