@@ -4,6 +4,7 @@
 // state at start-up.
 #pragma once
 
+#include <ftw.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -35,9 +36,12 @@
   std::abort();
 }
 
-// The folder this fuzzing process writes its files in (made once).
+inline int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+// The folder this fuzzing process writes its files in (made once, removed at exit).
 inline const std::string& fuzz_folder() {
-  static std::string folder = [] {
+  // Never destroyed, so that the removal at exit can still read it.
+  static const std::string& folder = *new std::string([] {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quenlora-fuzz-XXXXXX";
     char* made = mkdtemp(&pattern[0]);
@@ -46,7 +50,10 @@ inline const std::string& fuzz_folder() {
       std::abort();
     }
     return pattern;
-  }();
+  }());
+  static const bool removal_registered =
+      std::atexit([] { nftw(fuzz_folder().c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS); }) == 0;
+  (void)removal_registered;
   return folder;
 }
 
