@@ -17,7 +17,7 @@
 
 namespace {
 
-class BadInput : public FormatsTest {
+class HostileInput : public FormatsTest {
  protected:
   void TearDown() override {
     free_guide_tree(nullptr);
@@ -55,7 +55,7 @@ std::string caterpillar(int leaves) {
 
 // ---- Trees -------------------------------------------------------------------
 
-TEST_F(BadInput, TenThousandNestedBracketsAreRejectedNotRecursedInto) {
+TEST_F(HostileInput, TenThousandNestedBracketsAreRejectedNotRecursedInto) {
   load_names(3);
   std::string text = std::string(10000, '(') + "s1,s2" + std::string(10000, ')') + ";";
   std::string out;
@@ -64,7 +64,7 @@ TEST_F(BadInput, TenThousandNestedBracketsAreRejectedNotRecursedInto) {
   EXPECT_EQ(guide_tree_root, nullptr);
 }
 
-TEST_F(BadInput, TreeTenThousandDeepOverAsManySequencesIsRead) {
+TEST_F(HostileInput, TreeTenThousandDeepOverAsManySequencesIsRead) {
   // A legal tree that deep: read without recursion, weights from its lengths.
   const int n = 10001;
   load_names(n);
@@ -78,7 +78,7 @@ TEST_F(BadInput, TreeTenThousandDeepOverAsManySequencesIsRead) {
   for (int w : weights) EXPECT_GE(w, 1);
 }
 
-TEST_F(BadInput, TreeNamingSequencesThatAreNotLoaded) {
+TEST_F(HostileInput, TreeNamingSequencesThatAreNotLoaded) {
   load_names(4);
   struct Case {
     const char* text;
@@ -102,14 +102,14 @@ TEST_F(BadInput, TreeNamingSequencesThatAreNotLoaded) {
 
 // ---- Sequence files ------------------------------------------------------------
 
-TEST_F(BadInput, TokenSearchFromPastTheLineEndFindsNothing) {
+TEST_F(HostileInput, TokenSearchFromPastTheLineEndFindsNothing) {
   std::size_t next = 99;
   EXPECT_EQ(first_token("!GM", 4, &next), "");
   EXPECT_EQ(next, 3u);
   EXPECT_EQ(first_token("", 1), "");
 }
 
-TEST_F(BadInput, MaskLineWithoutItsNameGivesAnUnnamedMask) {
+TEST_F(HostileInput, MaskLineWithoutItsNameGivesAnUnnamedMask) {
   // "!GM" alone once made the mask reader cut the line past its end.
   infile = write_file("p1.aln", "TAMBRIL R (1.2) multiple sequence alignment\n\n!GM\none   ACDEF\ntwo   AC-EF\n");
   profile_number = 1;
@@ -122,7 +122,7 @@ TEST_F(BadInput, MaskLineWithoutItsNameGivesAnUnnamedMask) {
   for (int entry : profile1_gap_mask) EXPECT_EQ(entry, '1');
 }
 
-TEST_F(BadInput, NulByteRejectsTheFileAndKeepsWhatWasLoaded) {
+TEST_F(HostileInput, NulByteRejectsTheFileAndKeepsWhatWasLoaded) {
   ASSERT_EQ(read_text(">a\nACDEF\n>b\nACD\n"), 2);
   const std::vector<std::vector<ResidueCode>> codes = seq_codes;
   const int words = residue_word_count;
@@ -142,7 +142,7 @@ TEST_F(BadInput, NulByteRejectsTheFileAndKeepsWhatWasLoaded) {
   }
 }
 
-TEST_F(BadInput, InterleavedBlocksFoundOnceStillNameTheFailingLine) {
+TEST_F(HostileInput, InterleavedBlocksFoundOnceStillNameTheFailingLine) {
   word_length = 2;
   struct Case {
     const char* text;
@@ -161,7 +161,7 @@ TEST_F(BadInput, InterleavedBlocksFoundOnceStillNameTheFailingLine) {
   }
 }
 
-TEST_F(BadInput, DuplicateNameReportedIsTheFirstThatALaterOneRepeats) {
+TEST_F(HostileInput, DuplicateNameReportedIsTheFirstThatALaterOneRepeats) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_text(">b\nA\n>a\nA\n>c\nA\n>a\nA\n>b\nA\n"), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -169,7 +169,7 @@ TEST_F(BadInput, DuplicateNameReportedIsTheFirstThatALaterOneRepeats) {
             "ERROR: Multiple sequences found with same name, b (first 30 chars are significant)");
 }
 
-TEST_F(BadInput, HundredThousandSequencesReadWithoutTheirDistanceMatrix) {
+TEST_F(HostileInput, HundredThousandSequencesReadWithoutTheirDistanceMatrix) {
   std::string text;
   for (int i = 1; i <= 100000; ++i) text += ">s" + std::to_string(i) + "\nA\n";
   testing::internal::CaptureStdout();
@@ -190,7 +190,7 @@ TEST_F(BadInput, HundredThousandSequencesReadWithoutTheirDistanceMatrix) {
 
 // ---- The distance matrix ------------------------------------------------------------
 
-TEST_F(BadInput, DistanceMatrixFollowsTheStoreUpToItsLimitAndIsSizedOnDemand) {
+TEST_F(HostileInput, DistanceMatrixFollowsTheStoreUpToItsLimitAndIsSizedOnDemand) {
   alloc_sequence_store(3);
   ASSERT_EQ(tmat.size(), 4u);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(tmat[i], std::vector<double>(4, 0.0));
@@ -213,7 +213,7 @@ TEST_F(BadInput, DistanceMatrixFollowsTheStoreUpToItsLimitAndIsSizedOnDemand) {
   free_sequence_store(DISTANCE_MATRIX_EAGER_LIMIT + 1);
 }
 
-TEST_F(BadInput, DistanceMatrixLargerThanTheMachineIsOutOfMemoryNotAKill) {
+TEST_F(HostileInput, DistanceMatrixLargerThanTheMachineIsOutOfMemoryNotAKill) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(size_distance_matrix(1 << 22), testing::ExitedWithCode(3), "");
 }
@@ -226,7 +226,7 @@ struct ProgramEnd {
 
 [[noreturn]] void throw_end(int status) { throw ProgramEnd{status}; }
 
-TEST_F(BadInput, HarnessTakesOverTheEndOfTheProcess) {
+TEST_F(HostileInput, HarnessTakesOverTheEndOfTheProcess) {
   end_program_hook = throw_end;
   std::vector<std::string> names;
   std::vector<std::optional<std::string>> values;
