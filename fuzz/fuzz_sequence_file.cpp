@@ -4,8 +4,10 @@
 // The first byte chooses: bits 0-1 the word length (1, 2, 3 or the largest),
 // bits 2-3 what is read (0 a new set of sequences, 1 profile 1, 2 profile 2 after
 // a fixed profile 1 with a mask, 3 sequences appended to a fixed set), bit 4 batch
-// or interactive, bit 5 whether what was read is written in all five output
-// formats (bit 6 with residue numbers, bit 7 in input order). The rest is the file.
+// or interactive (with message boxes that answer the mask questions No and Yes in
+// turn, No first when bit 6 is set), bit 5 whether what was read is written in
+// all five output formats (bit 6 with residue numbers, bit 7 in input order). The
+// rest is the file.
 //
 // Besides the sanitizers, every run checks what the reader promises: a read
 // that succeeds leaves a consistent store whose earlier sequences still spell the
@@ -172,6 +174,15 @@ std::string fixed_sequences(int wl) {
   return ">set1\n" + a + t + gap + a + "\n>set2\n" + t + t + a + "\n";
 }
 
+// The message boxes of an interactive run: questions are answered No and Yes in turn.
+bool next_answer_no = false;
+int fuzz_message_box(int key, const char*) {
+  if (key != MESSAGE_KEY_QUESTION) return 0;
+  const bool no = next_answer_no;
+  next_answer_no = !next_answer_no;
+  return no ? MESSAGE_ANSWER_NO : MESSAGE_ANSWER_YES;
+}
+
 bool load_fixed(const std::string& text, int mode) {
   infile = write_fuzz_file("fixed.txt", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (mode == 2) {
@@ -202,6 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   word_length = choose_word_length(choice);
   const int mode = (choice >> 2) & 3;
   interactive = (choice & 0x10) != 0;
+  message_box_handler = interactive ? fuzz_message_box : nullptr;
+  next_answer_no = (choice & 0x40) != 0;
 
   if (mode >= 2) {
     // The fixed files are well formed; they must load.
@@ -248,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing of the reader's working data outlives a load.
   FUZZ_CHECK(sequence_file.lines.empty());
   FUZZ_CHECK(read_gap_mask.empty());
+  message_box_handler = nullptr;
   reset_loaded_state();
   return 0;
 }
