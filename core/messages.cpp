@@ -17,6 +17,7 @@ int (*message_box_handler)(int key, const char* text) = nullptr;
 void (*status_line_handler)(const char* text) = nullptr;
 std::FILE* log_file = nullptr;
 int reported_error_count = 0;
+void (*end_program_hook)(int status) = nullptr;
 
 // ===========================================================================
 // 1. Message layer
@@ -49,6 +50,7 @@ void to_stdout(const std::string& text) {
 
 [[noreturn]] void end_program(int status) {
   std::fflush(stdout);
+  if (end_program_hook != nullptr) end_program_hook(status);
   std::exit(status);
 }
 

@@ -46,6 +46,10 @@ void show_info(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the process with the given status after flushing standard output.
 [[noreturn]] void end_program(int status);
+// Null in the programs. A test harness may set it to take over the end of the
+// process: end_program calls it after flushing, and it must not return (it may
+// throw or jump back into the harness); should it return, the process ends as usual.
+extern void (*end_program_hook)(int status);
 
 // ---------------------------------------------------------------------------
 // Memory helpers: running out of memory is always fatal with one message.

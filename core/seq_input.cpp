@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/interleaved_input.h"
 #include "core/messages.h"
@@ -146,7 +147,8 @@ std::string clean_name(std::string name) {
 }
 
 std::string first_token(const std::string& text, std::size_t from, std::size_t* next) {
-  std::size_t p = from;
+  // A start past the end (a "!GM" line of three characters) finds no token.
+  std::size_t p = std::min(from, text.size());
   while (p < text.size() && is_space(text[p])) ++p;
   std::size_t start = p;
   while (p < text.size() && !is_space(text[p])) ++p;
@@ -593,6 +595,16 @@ int read_sequence_file(int first, bool append) {
     show_error("Could not open sequence file %s", infile.c_str());
     return -1;
   }
+  // A NUL byte would end every line it is in for the word scanners, dropping the
+  // rest of the line without a word said: the file is no text file.
+  for (std::size_t k = 0; k < sequence_file.lines.size(); ++k) {
+    if (sequence_file.lines[k].find('\0') != std::string::npos) {
+      sequence_file = SequenceFile();
+      show_error("Wrong format in line number: %d\nThe line holds a NUL byte: not a text file\n",
+                 static_cast<int>(k) + 1);
+      return -1;
+    }
+  }
   ReaderState saved = save_reader_state();
   const int old_new_gap = new_gap_code;
   const int old_input_gap = input_gap_code;
@@ -629,19 +641,23 @@ int read_sequence_file(int first, bool append) {
   if (records.empty()) return fail(0);
   count = static_cast<int>(records.size());
 
-  // Names are significant to 30 characters, old sequences included.
+  // Names are significant to 30 characters, old sequences included. The name
+  // reported is the first one that a later name repeats; a table of the names
+  // seen finds it without comparing every pair (sets of 100,000 sequences).
   const int old_last = std::min(first - 1, static_cast<int>(seq_names.size()) - 1);
   std::vector<const std::string*> names;
   for (int i = 1; i <= old_last; ++i) names.push_back(&seq_names[i]);
   for (const SequenceRecord& record : records) names.push_back(&record.name);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    for (std::size_t j = i + 1; j < names.size(); ++j) {
-      if (names[i]->compare(0, MAX_NAME_LENGTH, *names[j], 0, MAX_NAME_LENGTH) == 0) {
-        show_error("Multiple sequences found with same name, %s (first %d chars are significant)",
-                   names[i]->c_str(), static_cast<int>(MAX_NAME_LENGTH));
-        return fail(-1);
-      }
-    }
+  std::unordered_map<std::string, std::size_t> first_with_key;
+  std::size_t repeated = names.size();
+  for (std::size_t j = 0; j < names.size(); ++j) {
+    auto seen = first_with_key.emplace(names[j]->substr(0, MAX_NAME_LENGTH), j);
+    if (!seen.second) repeated = std::min(repeated, seen.first->second);
+  }
+  if (repeated < names.size()) {
+    show_error("Multiple sequences found with same name, %s (first %d chars are significant)",
+               names[repeated]->c_str(), static_cast<int>(MAX_NAME_LENGTH));
+    return fail(-1);
   }
 
   store_records(records, first, old_new_gap, old_input_gap);

@@ -46,6 +46,19 @@ struct SequenceFile {
   std::vector<std::string> lines;
   std::size_t next = 0;         // index of the next line to read
   std::size_t header_line = 0;  // index of the line the format was detected from
+  // The blocks of an interleaved file, found once for both passes: runs of
+  // consecutive block lines from block_start on, for the kind of block
+  // block_kind (0 while none was looked for).
+  struct BlockRun {
+    std::size_t first;  // index of the run's first line
+    std::size_t count;  // its number of lines
+  };
+  std::vector<BlockRun> block_runs;
+  int block_kind = 0;
+  std::size_t block_start = 0;
+  // The index of the first line after an MSF file's "//" line, once found.
+  std::size_t msf_start = 0;
+  bool msf_start_known = false;
 };
 extern SequenceFile sequence_file;
 

@@ -2,6 +2,12 @@
 
 #include "core/sequence_store.h"
 
+#include <unistd.h>
+
+#include <new>
+
+#include "core/messages.h"
+
 std::vector<int> seq_lengths;
 std::vector<std::vector<ResidueCode>> seq_codes;
 std::vector<std::string> seq_names;
@@ -42,8 +48,8 @@ void alloc_sequence_store(int n) {
   seq_names.assign(n + 1, std::string());
   seq_titles.assign(n + 1, std::string());
   output_index.assign(n + 1, 0);
-  tmat.assign(n + 1, std::vector<double>());
-  for (int i = 1; i <= n; ++i) tmat[i].assign(n + 1, 0.0);
+  tmat.clear();
+  if (n <= DISTANCE_MATRIX_EAGER_LIMIT) size_distance_matrix(n);
   // 100 at every index: the aligner keeps sequence k's weight at k-1, the
   // writers read it there.
   seq_weights.assign(n + 1, 100);
@@ -63,12 +69,39 @@ void grow_sequence_store(int first, int count) {
   output_index.resize(e + 1, 0);
   seq_weights.resize(e + 1, 100);
   for (int i = first - 1; i < e; ++i) seq_weights[i] = 100;
+  if (e - 1 > DISTANCE_MATRIX_EAGER_LIMIT) {
+    tmat.clear();
+    return;
+  }
   tmat.resize(e + 1);
   for (int i = 1; i < first; ++i) {
     tmat[i].resize(e + 1, 0.0);
     for (int j = first; j < e; ++j) tmat[i][j] = 0.0;
   }
   for (int i = first; i <= e; ++i) tmat[i].assign(e + 1, 0.0);
+}
+
+void size_distance_matrix(int n) {
+  if (n < 0) n = 0;
+  const std::size_t side = static_cast<std::size_t>(n) + 1;
+  bool sized = tmat.size() >= side;
+  for (std::size_t i = 1; sized && i < side; ++i) sized = tmat[i].size() >= side;
+  if (sized) return;
+  // Writing zeros into more cells than the machine holds would end with the
+  // system killing the process, not with a failed allocation.
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  const double bytes = static_cast<double>(side) * static_cast<double>(side) * sizeof(double);
+  if (pages > 0 && page_size > 0 && bytes > static_cast<double>(pages) * static_cast<double>(page_size)) {
+    show_fatal_error("Out of memory\n");
+  }
+  try {
+    tmat.resize(side);
+    for (std::size_t i = 1; i < side; ++i) tmat[i].resize(side, 0.0);
+  } catch (const std::bad_alloc&) {
+    tmat.clear();
+    show_fatal_error("Out of memory\n");
+  }
 }
 
 void free_sequence_store(int n) {

@@ -52,11 +52,22 @@ char mask_char(int entry);
 
 // ---- Store operations ------------------------------------------------------
 
+// tmat is sized with the store while the store holds at most this many sequences.
+// A larger set (one that is only read and converted, say) does not reserve n*n
+// cells: tmat stays empty until size_distance_matrix sizes it.
+constexpr int DISTANCE_MATRIX_EAGER_LIMIT = 10000;
+
 // Allocates every array for sequences 1..n (names and titles empty, weights 100,
-// tmat zero).
+// tmat zero; tmat empty above DISTANCE_MATRIX_EAGER_LIMIT sequences).
 void alloc_sequence_store(int n);
+// Gives tmat rows 1..n of n+1 cells unless it has them already (new cells zero).
+// Every stage that fills tmat must find it sized: the jobs call this first. A
+// matrix larger than the machine's memory is "Out of memory" (fatal), reported
+// before the attempt rather than left to the system to kill the process.
+void size_distance_matrix(int n);
 // Makes room for sequences first..first+count-1 after 1..first-1; new cells of
-// tmat are zero, new weights 100, new code arrays empty until read.
+// tmat are zero (tmat is emptied when the store grows above the eager limit),
+// new weights 100, new code arrays empty until read.
 void grow_sequence_store(int first, int count);
 // Releases the store of n sequences (nothing when n <= 0).
 void free_sequence_store(int n);

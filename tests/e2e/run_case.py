@@ -7,16 +7,21 @@ A case is one line of a file in tests/e2e/cases/:
 
 inputs are paths under tests/e2e/inputs/ (or data/... for the shared real files);
 they are copied into a fresh temporary directory, where the command runs with no
-display. $prog and $prog6 stand for the two built programs.
+display. $prog and $prog6 stand for the two built programs. An input written
+@name is not copied but made there by tests/e2e/generate_input.py (inputs too big
+to keep in the repository: see that file for the names it knows).
 
 Compared byte for byte: standard output (expected/<case>/stdout), the exit status
 (expected/<case>/status), standard error (must be empty unless expected/<case>/stderr
 exists) and every file the run created or changed (expected/<case>/files/...).
-An input left unchanged is not compared. On a difference the runner prints a
-unified diff and keeps the actual file as <expected>.new; UPDATE_EXPECTED=1
-rewrites the expected files instead.
+An input left unchanged is not compared. A file of more than BIG_FILE bytes is
+compared through its digest: expected/<case>/files/<name>.sha256 holds its
+SHA-256 and size. On a difference the runner prints a unified diff and keeps the
+actual file as <expected>.new; UPDATE_EXPECTED=1 rewrites the expected files
+instead.
 """
 import difflib
+import hashlib
 import os
 import shlex
 import shutil
@@ -25,6 +30,7 @@ import sys
 import tempfile
 
 SKIP = 77
+BIG_FILE = 1 << 20
 
 
 def read_case(cases_file, name):
@@ -59,6 +65,13 @@ def main():
     originals = {}
     try:
         for item in inputs:
+            if item.startswith("@"):
+                dst = os.path.join(work, item[1:])
+                subprocess.run([sys.executable, os.path.join(here, "generate_input.py"), item[1:], dst],
+                               check=True)
+                with open(dst, "rb") as f:
+                    originals[item[1:]] = f.read()
+                continue
             if item.startswith("data/"):
                 src = os.path.join(datadir, item[len("data/"):])
                 if not os.path.exists(src):
@@ -92,6 +105,10 @@ def main():
                 with open(path, "rb") as f:
                     data = f.read()
                 if originals.get(rel) == data:
+                    continue
+                if len(data) > BIG_FILE:
+                    digest = f"sha256 {hashlib.sha256(data).hexdigest()} size {len(data)}\n"
+                    actual[os.path.join("files", rel + ".sha256")] = digest.encode()
                     continue
                 actual[os.path.join("files", rel)] = data
 

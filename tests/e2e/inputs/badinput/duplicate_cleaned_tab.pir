@@ -1,0 +1,6 @@
+>P1;pair one
+title
+ACDEF*
+>P1;pair	one
+title
+ACDEF*
