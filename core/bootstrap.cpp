@@ -188,6 +188,7 @@ void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, cons
 }  // namespace
 
 void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
+  size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
   if (no_sequences) {
     show_error("You must load an alignment first");
     return;

@@ -667,9 +667,6 @@ void run_command_line() {
   // 26. The first job that applies. From here on an error the job reports makes
   // the run a failure.
   reported_error_count = 0;
-  // Every job but a conversion works on the distance matrix, which a very large
-  // set of sequences does not get when it is read.
-  if (profile_mode || align || !convert) size_distance_matrix(seq_count);
   if (profile_mode) {
     if (align_sequences_to_profile == 0) {
       run_profile_to_profile(profile1_tree_name, profile2_tree_name);

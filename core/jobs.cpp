@@ -115,6 +115,8 @@ void identity_distances(int first, int last, bool whole_percent) {
 // ===========================================================================
 
 void run_complete_alignment(std::string& tree_name) {
+  // A very large set of sequences gets its distance matrix only when a job needs it.
+  size_distance_matrix(seq_count);
   open_log(1);
   drop_profile_masks();
   std::string root = get_file_root(infile);
@@ -137,6 +139,8 @@ void run_complete_alignment(std::string& tree_name) {
 }
 
 void run_guide_tree_only(std::string& tree_name) {
+  // A very large set of sequences gets its distance matrix only when a job needs it.
+  size_distance_matrix(seq_count);
   open_log(1);
   if (no_sequences) {
     show_error("No sequences in memory. Load sequences first.");
@@ -158,6 +162,8 @@ void run_guide_tree_only(std::string& tree_name) {
 }
 
 void run_alignment_from_tree(std::string& tree_name) {
+  // A very large set of sequences gets its distance matrix only when a job needs it.
+  size_distance_matrix(seq_count);
   open_log(2);
   if (no_sequences) {
     show_error("No sequences in memory. Load sequences first.");
@@ -183,6 +189,8 @@ void run_alignment_from_tree(std::string& tree_name) {
 }
 
 void run_sequences_to_profile(std::string& tree_name) {
+  // A very large set of sequences gets its distance matrix only when a job needs it.
+  size_distance_matrix(seq_count);
   open_log(1);
   std::string root = get_file_root(profile2);
   if (!interactive && !open_selected_outputs(root)) return stop_job();
@@ -236,6 +244,8 @@ void run_sequences_to_profile(std::string& tree_name) {
 }
 
 void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tree) {
+  // A very large set of sequences gets its distance matrix only when a job needs it.
+  size_distance_matrix(seq_count);
   open_log(1);
   if (profile1_empty || profile2_empty) {
     show_error("No sequences in memory. Load sequences first.");

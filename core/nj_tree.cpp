@@ -703,6 +703,7 @@ void use_every_column(int length) {
 }
 
 void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
+  size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
   if (no_sequences) {
     show_error("You must load an alignment first");
     return;
