@@ -213,16 +213,7 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   const int n = seq_count;
   bootstrap_totals.assign(seq_count + 1, 0);
   const int length = seq_lengths[1];
-  use_every_column(length);
-
-  if (output_tree_nj) {
-    report_verbose = true;
-    compute_divergence_distances(nj_file);
-  }
-  if (output_tree_phylip) {
-    report_verbose = false;
-    compute_divergence_distances(nullptr);
-  }
+  distances_for_tree_outputs(nj_file);
   // The gapped columns do not depend on the resampling: the trials share them.
   const std::vector<char> gaps = gap_columns;
   gap_columns.clear();

@@ -702,6 +702,20 @@ void use_every_column(int length) {
   for (int k = 1; k <= length; ++k) column_index[k] = k;
 }
 
+void distances_for_tree_outputs(std::FILE* nj_file) {
+  use_every_column(seq_lengths[1]);
+  // The report shows the distances as they are computed; the tree file's are
+  // computed again without it, as the steps of a tree job go.
+  if (output_tree_nj) {
+    report_verbose = true;
+    compute_divergence_distances(nj_file);
+  }
+  if (output_tree_phylip) {
+    report_verbose = false;
+    compute_divergence_distances(nullptr);
+  }
+}
+
 void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
   size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
   if (no_sequences) {
@@ -724,16 +738,7 @@ void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& di
   std::FILE*& phylip_file = outputs[1].file;
   std::FILE*& dist_file = outputs[2].file;
 
-  use_every_column(seq_lengths[1]);
-
-  if (output_tree_nj) {
-    report_verbose = true;
-    compute_divergence_distances(nj_file);
-  }
-  if (output_tree_phylip) {
-    report_verbose = false;
-    compute_divergence_distances(nullptr);
-  }
+  distances_for_tree_outputs(nj_file);
   if (output_tree_dist) {
     report_verbose = false;
     compute_divergence_distances(nullptr);

@@ -51,6 +51,10 @@ bool write_guide_tree(std::FILE*& file, int first, int count);
 int compute_divergence_distances(std::FILE* report);
 // The sites are the columns 1..length in order (column_index the identity).
 void use_every_column(int length);
+// The distances of a tree job over every column of sequences tree_first..tree_last:
+// with the report (into nj_file) when the NJ report is selected, then quietly
+// when the PHYLIP tree is.
+void distances_for_tree_outputs(std::FILE* nj_file);
 
 // Fills gap_columns over the columns 1..length of the range's first sequence.
 // A column past the end of a shorter sequence counts as a gap there.
