@@ -7,7 +7,7 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENLORA_BENCH=ON
 //   cmake --build build-bench --target bench_kernels && build-bench/bench/bench_kernels
 //
-// The fast pairwise stage takes its thread count from fast_pair_thread_limit:
+// The fast pairwise stage takes its thread count from pair_thread_limit:
 // the "/threads:1" runs use one core, "/threads:0" every core the process may use.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 
 #include "core/gap_penalties.h"
 #include "core/pair_align_fast.h"
+#include "core/pair_stage.h"
 #include "core/profile_align.h"
 #include "core/profile_dp.h"
 #include "core/residue_words.h"
@@ -281,7 +282,7 @@ void fast_pairs(benchmark::State& state) {
   interactive = false;
   use_protein_alphabet();
   load_store(fast_family());
-  fast_pair_thread_limit = static_cast<int>(state.range(0));
+  pair_thread_limit = static_cast<int>(state.range(0));
   for (auto _ : state) {
     QuietStdout quiet;
     if (reference)
@@ -289,7 +290,7 @@ void fast_pairs(benchmark::State& state) {
     else
       align_pairs_fast(0, seq_count, 0, seq_count);
   }
-  fast_pair_thread_limit = 0;
+  pair_thread_limit = 0;
 }
 void BM_FastPairs(benchmark::State& state) { fast_pairs<false>(state); }
 void BM_FastPairsReference(benchmark::State& state) { fast_pairs<true>(state); }

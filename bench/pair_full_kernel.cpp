@@ -1,13 +1,13 @@
-// Speed of the full pairwise alignment on one core: one pair of length 400, and
-// the whole stage over a small family, each beside the plain scalar oracle kept
-// in the unit tests. Fixed seeds, so every run aligns the same pairs.
+// Speed of the full pairwise alignment: one pair of length 400, and the whole
+// stage over a small family, each beside the plain scalar oracle kept in the unit
+// tests. Fixed seeds, so every run aligns the same pairs.
 //
-// Built by hand from the top of the source tree, with every core source but the
-// program's entry (which needs the window program), for example:
-//   g++ -O2 -std=c++17 -ffp-contract=off -DQUENLORA_MAX_WORD_LENGTH=12 \
-//       -DQUENLORA_DATA_DIR='"."' -I. bench/pair_full_kernel.cpp \
-//       tests/unit/pair_full_oracle.cpp $(ls core/*.cpp | grep -v program_main) \
-//       -lbenchmark -lpthread -o pair_full_kernel
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENLORA_BENCH=ON
+//   cmake --build build-bench --target bench_pair_full && build-bench/bench/bench_pair_full
+//
+// The stage takes its thread count from pair_thread_limit: BM_StageFast/1 runs
+// on one thread (the oracle's comparison), BM_StageFast/0 on every core the
+// process may use.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/pair_align_full.h"
+#include "core/pair_stage.h"
 #include "core/residue_words.h"
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
@@ -179,10 +180,12 @@ void BM_StageOracle(benchmark::State& state) {
 
 void BM_StageFast(benchmark::State& state) {
   fill_family();
+  pair_thread_limit = static_cast<int>(state.range(0));
   for (auto _ : state) {
     align_pairs_full(0, seq_count, 0, seq_count);
     benchmark::DoNotOptimize(tmat[1][2]);
   }
+  pair_thread_limit = 0;
 }
 
 }  // namespace
@@ -192,6 +195,6 @@ BENCHMARK(BM_PairFast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairScalar32)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairWide)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StageOracle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFast)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -2,9 +2,12 @@
 
 #include "core/aln_score.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/messages.h"
+#include "core/pair_stage.h"
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -37,20 +40,142 @@ int count_gap_openings(int r1, int r2, int len) {
   return count;
 }
 
+namespace {
+
+// The rows of the alignment, read once for all pairs. A row is scored against
+// every other, so each pair's two loops read flat arrays only.
+struct ScoreRows {
+  int symbols = 0;                          // residue_word_count: the code standing for "no residue"
+  std::vector<std::int32_t> table;          // (symbols+1)^2 entries; row and column `symbols` score 0
+  // When the table scores every residue against itself alike and every other pair
+  // of residues 0 (the identity): that score, and identities are only counted.
+  bool diagonal = false;
+  std::int64_t match = 0;
+  std::vector<std::vector<std::int32_t>> codes;  // 1-based per row: the residue code, or symbols
+  // 1-based per row, from index 0 (= 0): the length of the gap run ending at p
+  // (0 at a residue). Positions past a row's end are gaps and are not stored.
+  std::vector<std::vector<std::int32_t>> runs;
+};
+
+void read_score_rows(ScoreRows& rows, const ScoreTable& table) {
+  const int n = residue_word_count;
+  rows.symbols = n;
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  rows.table.assign(width * width, 0);
+  rows.diagonal = n > 0;
+  rows.match = n > 0 ? table[0][0] : 0;
+  for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < n; ++y) {
+      rows.table[x * width + y] = table[x][y];
+      if (table[x][y] != (x == y ? rows.match : 0)) rows.diagonal = false;
+    }
+  }
+  rows.codes.assign(seq_count + 1, {});
+  rows.runs.assign(seq_count + 1, {});
+  for (int s = 1; s <= seq_count; ++s) {
+    const int len = seq_lengths[s];
+    std::vector<std::int32_t>& codes = rows.codes[s];
+    std::vector<std::int32_t>& runs = rows.runs[s];
+    codes.assign(static_cast<std::size_t>(len) + 1, n);
+    runs.assign(static_cast<std::size_t>(len) + 1, 0);
+    for (int p = 1; p <= len; ++p) {
+      const bool residue = is_residue(s, p);
+      codes[p] = residue ? seq_codes[s][p] : n;
+      runs[p] = residue ? 0 : runs[p - 1] + 1;
+    }
+  }
+}
+
+// The identity scores of rows i and j at positions 1..min(len_i, len_j)-1.
+std::int64_t pair_identity_sum(const ScoreRows& rows, int i, int j) {
+  const int last = std::min(seq_lengths[i], seq_lengths[j]) - 1;
+  const std::int32_t* a = rows.codes[i].data();
+  const std::int32_t* b = rows.codes[j].data();
+  const std::int32_t* t = rows.table.data();
+  const std::int64_t width = rows.symbols + 1;
+  if (rows.diagonal) {
+    // Equal codes below `symbols` are identical residues; without branches, so
+    // that the loop runs a vector of positions at a time.
+    const std::int32_t symbols = rows.symbols;
+    int same = 0;
+    for (int p = 1; p <= last; ++p) same += (a[p] == b[p]) & (a[p] < symbols);
+    return rows.match * same;
+  }
+  std::int64_t sum = 0;
+  for (int p = 1; p <= last; ++p) sum += t[a[p] * width + b[p]];
+  return sum;
+}
+
+// count_gap_openings(i, j, len_i) from the gap runs: run1 and run2 there are the
+// runs ending at p-1, which the rows hold; past the end of row j they grow by one
+// a position.
+int pair_gap_openings(const ScoreRows& rows, int i, int j) {
+  const int len = seq_lengths[i];
+  const int len_j = seq_lengths[j];
+  const std::int32_t* r1 = rows.runs[i].data();
+  const std::int32_t* r2 = rows.runs[j].data();
+  int count = 0;
+  const int shared = std::min(len - 1, len_j);
+  // Without branches, so that the loop runs a vector of positions at a time.
+  for (int p = 1; p <= shared; ++p) {
+    const int g1 = r1[p] > 0;
+    const int g2 = r2[p] > 0;
+    const int x = r1[p - 1];
+    const int y = r2[p - 1];
+    count += (g1 & (g2 ^ 1) & (x <= y)) | (g2 & (g1 ^ 1) & (y <= x));
+  }
+  // Past row j's end only row j is in a gap: it opens where row i has a residue
+  // and a gap run no shorter than row j's.
+  for (int p = std::max(shared + 1, 1); p < len; ++p) {
+    const std::int64_t run2 = p - 1 > len_j ? static_cast<std::int64_t>(r2[len_j]) + (p - 1 - len_j) : r2[p - 1];
+    count += r1[p] == 0 && run2 <= r1[p - 1];
+  }
+  return count;
+}
+
+}  // namespace
+
 void compute_alignment_score() {
   ScoreTable table;
   if (build_score_matrix(nullptr, table, true, 100) <= 0) return;
-  // The total and its divisor can pass 32 bits on large families.
+  ScoreRows rows;
+  read_score_rows(rows, table);
+
+  // The total and its divisor can pass 32 bits on large families. Each pair adds
+  // its identities and then takes its openings off in double precision, one pair
+  // after another (i = 2..n, j = 1..i-1): that order is kept. The pairs' own
+  // counts are independent, so the rows of pairs are counted on the pair
+  // runner's threads, row i as its item (1, i), and added up here in order.
+  struct RowPairs {
+    std::vector<std::int64_t> sums;  // pair (i, j) at j-1
+    std::vector<int> openings;
+  };
+  PairOrder row_order;
+  row_order.first_i = 1;
+  row_order.last_i = 1;
+  row_order.first_j = 2;
+  row_order.last_j = seq_count;
   std::int64_t total = 0;
-  for (int i = 2; i <= seq_count; ++i) {
-    for (int j = 1; j < i; ++j) {
-      for (int p = 1; p < seq_lengths[i] && p < seq_lengths[j]; ++p) {
-        if (is_residue(i, p) && is_residue(j, p)) total += table[seq_codes[i][p]][seq_codes[j][p]];
-      }
-      int g = count_gap_openings(i, j, seq_lengths[i]);
-      total = static_cast<std::int64_t>(static_cast<double>(total) - 100.0 * gapopen * g);
-    }
-  }
+  run_pair_stage(
+      row_order, []() { return 0; },
+      [&rows](int&, int, int i) {
+        RowPairs row;
+        row.sums.resize(static_cast<std::size_t>(i) - 1);
+        row.openings.resize(static_cast<std::size_t>(i) - 1);
+        for (int j = 1; j < i; ++j) {
+          row.sums[j - 1] = pair_identity_sum(rows, i, j);
+          row.openings[j - 1] = pair_gap_openings(rows, i, j);
+        }
+        return row;
+      },
+      [&total](int, int i, RowPairs& row) {
+        for (int j = 1; j < i; ++j) {
+          total += row.sums[j - 1];
+          total = static_cast<std::int64_t>(static_cast<double>(total) - 100.0 * gapopen * row.openings[j - 1]);
+        }
+        row = RowPairs();  // its memory is not kept in the runner's ring
+      });
+
   std::int64_t divisor = static_cast<std::int64_t>(seq_count) * 100 * (seq_count >= 1 ? seq_lengths[1] : 0);
   std::int64_t score = divisor == 0 ? 0 : total / divisor;
   show_info("Alignment Score %lld", static_cast<long long>(score));

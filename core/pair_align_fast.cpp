@@ -7,26 +7,21 @@
 // 5. Scoring one pair
 // 6. The pairwise stage on several threads
 //
-// The pairs are independent: worker threads score them, each with working storage
-// of its own, and write each pair's two cells of tmat; the calling thread prints
-// every pair's lines in pair order as soon as the pairs before it are printed, so
+// The pairs are independent: the pair stage runner (core/pair_stage.h) scores them
+// on worker threads, each with working storage of its own; the calling thread
+// writes each pair's two cells of tmat and prints its lines in pair order, so
 // standard output (or the status line and the log) reads exactly as if the pairs
 // had been scored one after another.
 
 #include "core/pair_align_fast.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/messages.h"
+#include "core/pair_stage.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
@@ -37,7 +32,6 @@
 // 4096 dense entries cost less to clear per sequence than the pair costs anyway;
 // word length 1 with k = 2 (at most 27 x 27 entries for letters) stays dense.
 std::uint64_t ktuple_dense_limit = 4096;
-int fast_pair_thread_limit = 0;
 
 namespace {
 
@@ -90,10 +84,11 @@ struct FastPairWork {
   int fragment_count = 0;          // the number of the newest fragment
   int list_head = 0;               // a highest-scoring fragment, 0 = empty list
   bool partial = false;            // the last pair filled the fragment table
+  int indexed = 0;                 // the sequence the first index holds, 0 = none
 };
 
-// The calling thread's storage: the stage's own when it runs on one thread, and
-// what the single-pair functions of the header work on.
+// What the single-pair functions of the header work on; the stage's threads
+// keep storage of their own.
 FastPairWork stage_work;
 
 // (n+1)^k, the number of tuple codes, or 0 when it does not fit in 63 bits (a
@@ -122,8 +117,6 @@ FastPairParams current_params() {
   p.fragment_limit = 2LL * max_aln_length;
   return p;
 }
-
-void release(FastPairWork& w) { w = FastPairWork(); }
 
 }  // namespace
 
@@ -520,27 +513,19 @@ void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, i
 
 namespace {
 
-// What the printing thread needs of one scored pair.
+// What the calling thread needs of one scored pair.
 struct FastPairResult {
   double score = 0;
   bool partial = false;
 };
 
-// The pairs of one stage in their order: i = first_i..last_i, and for each i the
-// second numbers j = max(i + 1, first_j)..last_j.
-struct PairOrder {
-  int first_i = 1, last_i = 0, first_j = 0, last_j = 0;
-  int j_start(int i) const { return std::max(i + 1, first_j); }
-  long long count() const {
-    long long total = 0;
-    for (int i = first_i; i <= last_i; ++i) total += std::max(0, last_j - j_start(i) + 1);
-    return total;
-  }
-};
-
-// Scores pair (i, j) with w (whose first index holds sequence i), writes its two
-// cells of tmat and returns what its lines need.
+// Scores pair (i, j) with w, whose first index is built for i when it holds
+// another sequence, and returns what the pair's lines and tmat need.
 FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, int j) {
+  if (w.indexed != i) {
+    build_tuple_index(params, w.first, seq_codes[i], seq_lengths[i]);
+    w.indexed = i;
+  }
   const int li = seq_lengths[i];
   const int lj = seq_lengths[j];
   build_tuple_index(params, w.second, seq_codes[j], lj);
@@ -551,13 +536,14 @@ FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, 
   if (percent_score && raw != 0) {
     result.score = static_cast<double>(raw) / static_cast<double>(std::min(li, lj)) * 100.0;
   }
-  // Absolute scores above 100 give negative distances; they are kept as they are.
-  tmat[i][j] = (100.0 - result.score) / 100.0;
-  tmat[j][i] = tmat[i][j];
   return result;
 }
 
+// The pair's cells of tmat and its lines.
 void report_pair(int i, int j, const FastPairResult& result) {
+  // Absolute scores above 100 give negative distances; they are kept as they are.
+  tmat[i][j] = (100.0 - result.score) / 100.0;
+  tmat[j][i] = tmat[i][j];
   if (result.partial) show_info("(Partial alignment)");
   if (result.score > 0.1) {
     show_info("Sequences (%d:%d) Aligned. Score: %lg", i, j, result.score);
@@ -566,159 +552,7 @@ void report_pair(int i, int j, const FastPairResult& result) {
   }
 }
 
-// The cores this process may run on.
-int usable_cpus() {
-  for (int size = 1024; size <= 1 << 16; size *= 4) {
-    cpu_set_t* set = CPU_ALLOC(size);
-    if (set == nullptr) return 1;
-    const std::size_t bytes = CPU_ALLOC_SIZE(size);
-    CPU_ZERO_S(bytes, set);
-    if (sched_getaffinity(0, bytes, set) == 0) {
-      const int count = CPU_COUNT_S(bytes, set);
-      CPU_FREE(set);
-      return std::max(count, 1);
-    }
-    CPU_FREE(set);
-  }
-  return 1;
-}
-
-// The shared state of a threaded stage. Workers claim runs of consecutive pairs in
-// pair order and may run at most `window` pairs ahead of the printing thread; each
-// result waits in its slot of a ring until its turn comes.
-struct StageQueue {
-  std::mutex lock;
-  std::condition_variable room;      // workers: the window moved on
-  std::condition_variable arrived;   // the printing thread: a result is in
-  PairOrder order;
-  long long total = 0;
-  long long claimed = 0;    // pairs handed out, in order
-  int next_i = 0, next_j = 0;  // the first pair not yet handed out
-  long long printed = 0;    // pairs reported
-  long long window = 0;     // slots of the ring
-  std::vector<FastPairResult> results;
-  std::vector<char> ready;  // per slot: the result of its pair is in
-  int workers_waiting = 0;
-  bool printer_waiting = false;
-};
-
-// Pairs handed out at a time: a few, so that the threads share the work evenly and
-// the lines follow closely.
-constexpr int CLAIM_PAIRS = 4;
-
-void stage_worker(StageQueue& q, const FastPairParams& params) {
-  FastPairWork w;
-  w.fragments.assign(static_cast<std::size_t>(std::max(params.fragment_limit, 0LL)) + 1, KtupleFragment{0, 0, 0, 0});
-  int indexed = 0;  // the sequence the first index holds
-  std::unique_lock<std::mutex> hold(q.lock);
-  for (;;) {
-    if (q.claimed >= q.total) break;
-    // Claim the next pairs of the current row, once the window has room for them.
-    const int i = q.next_i;
-    const int j0 = q.next_j;
-    const int count = std::min(CLAIM_PAIRS, q.order.last_j - j0 + 1);
-    const long long start = q.claimed;
-    if (start + count > q.printed + q.window) {
-      ++q.workers_waiting;
-      q.room.wait(hold);
-      --q.workers_waiting;
-      continue;
-    }
-    q.claimed += count;
-    q.next_j = j0 + count;
-    if (q.next_j > q.order.last_j) {
-      // On to the next row with pairs.
-      int ni = i + 1;
-      while (ni <= q.order.last_i && q.order.j_start(ni) > q.order.last_j) ++ni;
-      q.next_i = ni;
-      q.next_j = ni <= q.order.last_i ? q.order.j_start(ni) : 0;
-    }
-    hold.unlock();
-
-    if (indexed != i) {
-      build_tuple_index(params, w.first, seq_codes[i], seq_lengths[i]);
-      indexed = i;
-    }
-    FastPairResult done[CLAIM_PAIRS];
-    for (int k = 0; k < count; ++k) done[k] = score_pair(w, params, i, j0 + k);
-
-    hold.lock();
-    for (int k = 0; k < count; ++k) {
-      const long long slot = (start + k) % q.window;
-      q.results[slot] = done[k];
-      q.ready[slot] = 1;
-    }
-    if (q.printer_waiting) q.arrived.notify_one();
-  }
-}
-
-// The stage on `threads` worker threads; the calling thread prints. False, with
-// nothing done, when the system gives no thread at all.
-bool run_threaded(const PairOrder& order, long long total, const FastPairParams& params, int threads) {
-  StageQueue q;
-  q.order = order;
-  q.total = total;
-  q.window = std::max<long long>(256, 64LL * threads);
-  q.results.assign(q.window, FastPairResult{});
-  q.ready.assign(q.window, 0);
-  q.next_i = order.first_i;
-  while (q.next_i <= order.last_i && order.j_start(q.next_i) > order.last_j) ++q.next_i;
-  q.next_j = order.j_start(q.next_i);
-  int i = q.next_i, j = q.next_j;  // the next pair to report
-
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) {
-    // A thread the system cannot give leaves the work to those it gave.
-    try {
-      pool.emplace_back(stage_worker, std::ref(q), std::cref(params));
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  if (pool.empty()) return false;
-
-  std::vector<FastPairResult> batch;
-  std::unique_lock<std::mutex> hold(q.lock);
-  while (q.printed < total) {
-    const long long slot = q.printed % q.window;
-    if (!q.ready[slot]) {
-      q.printer_waiting = true;
-      q.arrived.wait(hold);
-      q.printer_waiting = false;
-      continue;
-    }
-    // Every result in, in order, from here: taken under the lock, printed without it.
-    batch.clear();
-    for (long long p = q.printed; p < total && q.ready[p % q.window]; ++p) {
-      batch.push_back(q.results[p % q.window]);
-      q.ready[p % q.window] = 0;
-    }
-    q.printed += static_cast<long long>(batch.size());
-    if (q.workers_waiting > 0) q.room.notify_all();
-    hold.unlock();
-    for (const FastPairResult& result : batch) {
-      report_pair(i, j, result);
-      if (++j > order.last_j) {
-        ++i;
-        while (i <= order.last_i && order.j_start(i) > order.last_j) ++i;
-        j = order.j_start(i);
-      }
-    }
-    hold.lock();
-  }
-  hold.unlock();
-  for (std::thread& t : pool) t.join();
-  return true;
-}
-
 }  // namespace
-
-int fast_pair_thread_count(long long pairs) {
-  long long threads = usable_cpus();
-  if (fast_pair_thread_limit > 0) threads = std::min<long long>(threads, fast_pair_thread_limit);
-  threads = std::min(threads, pairs);
-  return static_cast<int>(std::max(threads, 1LL));
-}
 
 void align_pairs_fast(int first_row, int end_row, int first_col, int end_col) {
   const FastPairParams params = current_params();
@@ -728,26 +562,14 @@ void align_pairs_fast(int first_row, int end_row, int first_col, int end_col) {
   }
   std::fputs("\n\n", stdout);
 
-  // Never past the sequences that the store holds.
-  int last_seq = seq_count;
-  last_seq = std::min(last_seq, static_cast<int>(seq_lengths.size()) - 1);
-  last_seq = std::min(last_seq, static_cast<int>(seq_codes.size()) - 1);
-  last_seq = std::min(last_seq, static_cast<int>(tmat.size()) - 1);
-  PairOrder order;
-  order.first_i = std::max(first_row, 0) + 1;
-  order.last_i = std::min(end_row, last_seq);
-  order.first_j = first_col + 2;
-  order.last_j = std::min(end_col, last_seq);
-  const long long total = order.count();
-
-  const int threads = fast_pair_thread_count(total);
-  if (threads <= 1 || !run_threaded(order, total, params, threads)) {
-    FastPairWork& w = stage_work;
-    w.fragments.assign(static_cast<std::size_t>(std::max(params.fragment_limit, 0LL)) + 1, KtupleFragment{0, 0, 0, 0});
-    for (int i = order.first_i; i <= order.last_i; ++i) {
-      build_tuple_index(params, w.first, seq_codes[i], seq_lengths[i]);
-      for (int j = order.j_start(i); j <= order.last_j; ++j) report_pair(i, j, score_pair(w, params, i, j));
-    }
-  }
-  release(stage_work);
+  const PairOrder order = store_pair_order(first_row, end_row, first_col, end_col);
+  const std::size_t fragment_slots = static_cast<std::size_t>(std::max(params.fragment_limit, 0LL)) + 1;
+  run_pair_stage(
+      order,
+      [&]() {
+        FastPairWork w;
+        w.fragments.assign(fragment_slots, KtupleFragment{0, 0, 0, 0});
+        return w;
+      },
+      [&](FastPairWork& w, int i, int j) { return score_pair(w, params, i, j); }, report_pair);
 }

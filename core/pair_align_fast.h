@@ -27,10 +27,9 @@ struct KtupleFragment {
   int next;  // next fragment down the score list, 0 = end
 };
 
-// The fragment list of the pair scored last on the calling thread, by
-// ktuple_pair_score or by a stage that ran on one thread (valid until
-// align_pairs_fast ends); worker threads keep lists of their own. Fragments are
-// numbered from 1; slot 0 is never used and its score reads 0.
+// The fragment list of the pair scored last by ktuple_pair_score; the stage's
+// threads keep lists of their own. Fragments are numbered from 1; slot 0 is
+// never used and its score reads 0.
 extern std::vector<KtupleFragment>& ktuple_fragments;
 extern int& ktuple_fragment_count;  // the number of the newest fragment
 extern int& ktuple_list_head;       // a highest-scoring fragment, 0 = empty list
@@ -39,23 +38,14 @@ extern int& ktuple_list_head;       // a highest-scoring fragment, 0 = empty lis
 // Tests lower or raise it to compare the two forms.
 extern std::uint64_t ktuple_dense_limit;
 
-// Most threads the stage may use, 0 = no cap (the CPU affinity decides). Only
-// tests and benchmarks set it, to compare one thread with many.
-extern int fast_pair_thread_limit;
-
-// The worker threads a stage of this many pairs runs on: the cores in the
-// process's CPU affinity, at most fast_pair_thread_limit when that is set, at most
-// one per pair, at least 1. With 1 the calling thread scores the pairs itself.
-int fast_pair_thread_count(long long pairs);
-
 // Fills tmat[i][j] and tmat[j][i] with fast distances for the store numbers
 // i = first_row+1 .. end_row and j = max(i+1, first_col+2) .. end_col (both kept
 // within seq_count), each unordered pair once, and reports each pair with
 // show_info. Reads ktuple, pairgap, topdiags, window and percent_score. A k-tuple
 // size that cannot index the alphabet is reported as an error and writes nothing.
-// The pairs run on fast_pair_thread_count threads; the lines are shown by the
-// calling thread in pair order, each as soon as the pairs before it are shown, and
-// the distances are those of one pair after another.
+// The pairs run on pair_thread_count threads (core/pair_stage.h); the calling
+// thread writes the distances and shows the lines in pair order, each pair as soon
+// as the pairs before it are done, exactly as one pair after another would.
 void align_pairs_fast(int first_row, int end_row, int first_col, int end_col);
 
 // Indexes the k-tuples (k = ktuple) of sequence positions 1..length: head gets the
@@ -72,8 +62,9 @@ int ktuple_head(const KtupleHeads& head, std::uint64_t entry);
 // or 0 when one of its codes is not a symbol (below 0 or above residue_word_count).
 std::uint64_t ktuple_entry(const std::vector<ResidueCode>& sequence, int p);
 
-// Scores the first sequence (of length l1) against the second sequence of the
-// pair the calling thread scored last in align_pairs_fast (of length l2). Leaves
+// Scores the first sequence (of length l1) against the second-sequence index of
+// the single-pair storage (of length l2; align_pairs_fast keeps its indexes to its
+// own threads and never fills it, so it holds no tuples). Leaves
 // the fragment list behind; the raw score is the score of its head (0 when
 // empty). Shows "(Partial alignment)" and stops early once the pair has used
 // 2 x max_aln_length - 1 fragments.

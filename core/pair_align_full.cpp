@@ -29,6 +29,7 @@
 #endif
 
 #include "core/messages.h"
+#include "core/pair_stage.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
@@ -760,6 +761,17 @@ StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, 
   return res;
 }
 
+namespace {
+
+// One pair as the calling thread reports it; a pair with an empty sequence is
+// not aligned.
+struct FullPairResult {
+  bool aligned = false;
+  StorePairResult pair;
+};
+
+}  // namespace
+
 int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
   ScoreTable matrix_table;
   const bool identity = names_identity(pwmatrix);
@@ -767,27 +779,35 @@ int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
   if (symbols <= 0) return -1;
   if (debug > 1) std::printf("pairwise matrix %s\n", identity ? "id" : pwmatrix.c_str());
 
-  PairWorkspace ws;
-  for (int i = std::max(first_row, 0); i < end_row && i < seq_count; ++i) {
-    for (int j = std::max(i, first_col) + 1; j < end_col && j < seq_count; ++j) {
-      if (seq_lengths[i + 1] == 0 || seq_lengths[j + 1] == 0) {
-        tmat[i + 1][j + 1] = 1.0;
-        tmat[j + 1][i + 1] = 1.0;
-        continue;
-      }
-      const StorePairResult res = align_store_pair(ws, matrix_table, i + 1, j + 1);
-      tmat[i + 1][j + 1] = res.distance;
-      tmat[j + 1][i + 1] = res.distance;
-
-      if (debug > 1) {
-        std::printf("go %d ge %d mat_avscore %d\n", res.go, res.ge, mat_avscore);
-        print_pair_path(res.alignment, seq_codes[i + 1].data(), seq_codes[j + 1].data());
-        std::printf("identity %d r1 %d r2 %d\n", res.alignment.identities, res.r1, res.r2);
-      }
-      show_info("Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d", i + 1, j + 1,
-                static_cast<int>(res.pcid), res.alignment.score / 100,
-                static_cast<int>(res.alignment.displ.size()));
-    }
-  }
+  // The pairs are independent and only read the store and the table: the runner
+  // aligns them on worker threads, and every line and cell of tmat is written
+  // here, on the calling thread, in the order of the loops.
+  const ScoreTable& table = matrix_table;
+  run_pair_stage(
+      store_pair_order(first_row, end_row, first_col, end_col), []() { return PairWorkspace(); },
+      [&table](PairWorkspace& ws, int i, int j) {
+        FullPairResult result;
+        if (seq_lengths[i] == 0 || seq_lengths[j] == 0) return result;
+        result.aligned = true;
+        result.pair = align_store_pair(ws, table, i, j);
+        return result;
+      },
+      [](int i, int j, const FullPairResult& result) {
+        if (!result.aligned) {
+          tmat[i][j] = 1.0;
+          tmat[j][i] = 1.0;
+          return;
+        }
+        const StorePairResult& res = result.pair;
+        tmat[i][j] = res.distance;
+        tmat[j][i] = res.distance;
+        if (debug > 1) {
+          std::printf("go %d ge %d mat_avscore %d\n", res.go, res.ge, mat_avscore);
+          print_pair_path(res.alignment, seq_codes[i].data(), seq_codes[j].data());
+          std::printf("identity %d r1 %d r2 %d\n", res.alignment.identities, res.r1, res.r2);
+        }
+        show_info("Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d", i, j, static_cast<int>(res.pcid),
+                  res.alignment.score / 100, static_cast<int>(res.alignment.displ.size()));
+      });
   return 1;
 }

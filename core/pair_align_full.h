@@ -15,6 +15,9 @@
 // distance (1 - percent identity / 100) into tmat[i+1][j+1] and tmat[j+1][i+1],
 // with a status line for every pair aligned. All pairs: (0, seq_count, 0, seq_count).
 // Returns 1, or -1 when the score matrix cannot be built (tmat untouched).
+// The pairs run on pair_thread_count threads (core/pair_stage.h); the calling
+// thread writes tmat and prints every line (the debug lines too) in pair order,
+// exactly as one pair after another would.
 int align_pairs_full(int first_row, int end_row, int first_col, int end_col);
 
 // The gap penalties of one pair, in the units of a scale-100 matrix: the opening

@@ -16,6 +16,7 @@
 
 #include "core/messages.h"
 #include "core/pair_align_fast.h"
+#include "core/pair_stage.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -91,7 +92,7 @@ class FastPairThreads : public ::testing::Test {
     word_length = 1;
   }
   void TearDown() override {
-    fast_pair_thread_limit = 0;
+    pair_thread_limit = 0;
     ktuple_dense_limit = 4096;
     pair_fast_oracle::ktuple_dense_limit = 4096;
     status_line_handler = nullptr;
@@ -129,7 +130,7 @@ TEST_F(FastPairThreads, OneThreadAndManyGiveTheReferenceLinesAndDistances) {
     }
     const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, a, b, c, d);
     for (int threads : {1, 2, 3, 8, 0}) {
-      fast_pair_thread_limit = threads;
+      pair_thread_limit = threads;
       const StageRun got = run_stage(align_pairs_fast, a, b, c, d);
       ASSERT_EQ(got.out, expected.out) << "trial " << trial << " threads " << threads;
       ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial << " threads " << threads;
@@ -158,7 +159,7 @@ TEST_F(FastPairThreads, TiesOfOverlappingTuplesOnTinyAlphabets) {
     percent_score = false;  // the raw scores themselves
     const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, 0, seq_count, 0, seq_count);
     for (int threads : {1, 0}) {
-      fast_pair_thread_limit = threads;
+      pair_thread_limit = threads;
       const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
       ASSERT_EQ(got.out, expected.out) << "trial " << trial << " k " << ktuple;
       ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial;
@@ -174,7 +175,7 @@ TEST_F(FastPairThreads, ManyPairsKeepTheirOrder) {
   set_gap_codes();
   load_codes(family(rng, 90, 40, 20));
   const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, 0, seq_count, 0, seq_count);
-  fast_pair_thread_limit = 0;
+  pair_thread_limit = 0;
   const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
   EXPECT_EQ(got.out, expected.out);
   EXPECT_EQ(got.tmat, expected.tmat);
@@ -199,7 +200,7 @@ TEST_F(FastPairThreads, StatusLinesComeFromTheCallingThreadInOrder) {
   status_line_handler = record_line;
   shown_lines.clear();
   shown_from.clear();
-  fast_pair_thread_limit = 0;
+  pair_thread_limit = 0;
   testing::internal::CaptureStdout();
   align_pairs_fast(0, seq_count, 0, seq_count);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\n");
@@ -220,12 +221,12 @@ TEST_F(FastPairThreads, ThreadCountFollowsTheAffinity) {
   cpu_set_t saved;
   ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
   const int cpus = CPU_COUNT(&saved);
-  EXPECT_EQ(fast_pair_thread_count(1000000), cpus);
-  EXPECT_EQ(fast_pair_thread_count(1), 1);
-  EXPECT_EQ(fast_pair_thread_count(0), 1);
-  fast_pair_thread_limit = 1;
-  EXPECT_EQ(fast_pair_thread_count(1000000), 1);
-  fast_pair_thread_limit = 0;
+  EXPECT_EQ(pair_thread_count(1000000), cpus);
+  EXPECT_EQ(pair_thread_count(1), 1);
+  EXPECT_EQ(pair_thread_count(0), 1);
+  pair_thread_limit = 1;
+  EXPECT_EQ(pair_thread_count(1000000), 1);
+  pair_thread_limit = 0;
   // Down to one core: one thread, whatever the machine has.
   int first = -1;
   for (int c = 0; c < CPU_SETSIZE && first < 0; ++c) {
@@ -235,7 +236,7 @@ TEST_F(FastPairThreads, ThreadCountFollowsTheAffinity) {
   CPU_ZERO(&one);
   CPU_SET(first, &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(fast_pair_thread_count(1000000), 1);
+  EXPECT_EQ(pair_thread_count(1000000), 1);
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 

@@ -1,0 +1,119 @@
+// The alignment score from flat rows, on one thread and on several, against the
+// score computed position by position, literally: rows of unequal lengths, both
+// kinds of gap, long gap runs past the end of a shorter row, gap opening
+// penalties that are not whole numbers.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/aln_score.h"
+#include "core/messages.h"
+#include "core/pair_stage.h"
+#include "core/residue_words.h"
+#include "core/score_matrix.h"
+#include "core/sequence_store.h"
+#include "core/settings.h"
+
+namespace {
+
+bool literal_residue(int s, int p) {
+  const int code = seq_codes[s][p];
+  return code >= 0 && code < residue_word_count;
+}
+
+// The score in the order the steps give it: every position, one pair after another.
+std::string literal_score_line() {
+  ScoreTable table;
+  if (build_score_matrix(nullptr, table, true, 100) <= 0) return "";
+  std::int64_t total = 0;
+  for (int i = 2; i <= seq_count; ++i) {
+    for (int j = 1; j < i; ++j) {
+      for (int p = 1; p < seq_lengths[i] && p < seq_lengths[j]; ++p) {
+        if (literal_residue(i, p) && literal_residue(j, p)) total += table[seq_codes[i][p]][seq_codes[j][p]];
+      }
+      int run1 = 0, run2 = 0, g = 0;
+      for (int p = 1; p < seq_lengths[i]; ++p) {
+        const bool g1 = !literal_residue(i, p);
+        const bool g2 = p > seq_lengths[j] || !literal_residue(j, p);
+        if ((g1 && !g2 && run1 <= run2) || (g2 && !g1 && run2 <= run1)) ++g;
+        run1 = g1 ? run1 + 1 : 0;
+        run2 = g2 ? run2 + 1 : 0;
+      }
+      total = static_cast<std::int64_t>(static_cast<double>(total) - 100.0 * gapopen * g);
+    }
+  }
+  const std::int64_t divisor = static_cast<std::int64_t>(seq_count) * 100 * seq_lengths[1];
+  char line[64];
+  std::snprintf(line, sizeof line, "Alignment Score %lld\n",
+                static_cast<long long>(divisor == 0 ? 0 : total / divisor));
+  return line;
+}
+
+class AlignmentScoreRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_interactive = interactive;
+    saved_gapopen = gapopen;
+    interactive = false;
+  }
+  void TearDown() override {
+    free_sequence_store(seq_count);
+    seq_count = 0;
+    interactive = saved_interactive;
+    gapopen = saved_gapopen;
+    pair_thread_limit = 0;
+    residue_word_count = 0;
+    set_gap_codes();
+  }
+  bool saved_interactive = false;
+  float saved_gapopen = 0;
+};
+
+TEST_F(AlignmentScoreRows, SameLineAsThePositionByPositionScore) {
+  std::mt19937 rng(2024);
+  int compared = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    residue_word_count = 1 + static_cast<int>(rng() % 20);
+    set_gap_codes();
+    const int n = 2 + static_cast<int>(rng() % 12);
+    free_sequence_store(seq_count);
+    alloc_sequence_store(n);
+    seq_count = n;
+    const int base = static_cast<int>(rng() % 40);
+    for (int s = 1; s <= n; ++s) {
+      // Lengths around a common one, some far shorter (long runs past their end).
+      int len = base + static_cast<int>(rng() % 5);
+      if (rng() % 4 == 0) len = static_cast<int>(rng() % (base + 1));
+      // The first row's length divides the total: kept short, every opening and
+      // every identity moves the line.
+      if (s == 1 && trial % 2 == 0) len = 1 + static_cast<int>(rng() % 2);
+      alloc_sequence(s, len);
+      seq_lengths[s] = len;
+      const unsigned gaps = rng() % 60;  // percent of gap positions in this row
+      for (int p = 1; p <= len; ++p) {
+        const unsigned r = rng() % 100;
+        ResidueCode c = static_cast<ResidueCode>(rng() % residue_word_count);
+        if (r < gaps) c = static_cast<ResidueCode>(r % 2 == 0 ? new_gap_code : input_gap_code);
+        seq_codes[s][p] = c;
+      }
+      seq_codes[s][len + 1] = SEQ_END_CODE;
+    }
+    gapopen = trial % 3 == 0 ? 10.0f : trial % 3 == 1 ? 3.7f : 0.1f;
+    const std::string expected = literal_score_line();
+    for (int threads : {1, 3, 0}) {
+      pair_thread_limit = threads;
+      testing::internal::CaptureStdout();
+      compute_alignment_score();
+      ASSERT_EQ(testing::internal::GetCapturedStdout(), expected) << "trial " << trial << " threads " << threads;
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 60);
+}
+
+}  // namespace
