@@ -23,30 +23,10 @@
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "tests/unit/letter_store.h"
 #include "tests/unit/pair_full_oracle.h"
 
 namespace {
-
-// Fills the store with the sequences (one letter per word; '-' is a gap).
-void fill_store(const std::vector<std::string>& seqs) {
-  free_sequence_store(seq_count);
-  reset_alphabet();
-  for (const std::string& s : seqs) ASSERT_EQ(collect_alphabet_words(s.c_str(), 0), 1);
-  set_gap_codes();
-  const int n = static_cast<int>(seqs.size());
-  alloc_sequence_store(n);
-  seq_count = n;
-  max_aln_length = 1;  // stale on purpose: rows are sized from each pair
-  for (int i = 1; i <= n; ++i) {
-    const std::string& s = seqs[i - 1];
-    const int len = static_cast<int>(s.size());
-    std::vector<ResidueWord> words(len + 1);
-    for (int p = 0; p < len; ++p) words[p + 1] = word_from_text(s.c_str() + p);
-    alloc_sequence(i, len);
-    ASSERT_TRUE(encode_words(words, seq_codes[i], len));
-    seq_lengths[i] = len;
-  }
-}
 
 // Relatives of one root over the given letters: substitutions, insertions,
 // deletions, gaps read from the file, exact copies of earlier members (ties
