@@ -397,13 +397,15 @@ void drop_dead_slots(JoinWorkspace& w) {
   for (int p = 1; p <= w.slots; ++p) {
     if (w.dead[p] == 0.0) old_slot[++kept] = p;
   }
-  w.spare.assign(static_cast<std::size_t>(kept) * (kept - 1) / 2, 0.0);
+  // Packed in place: every cell moves to an index at or before its own, and the
+  // cells are visited in the order of both, so none is overwritten before it is
+  // read. No second triangle is ever held.
   std::size_t at = 0;
   for (int q = 2; q <= kept; ++q) {
-    const double* row = w.lower.data() + w.row_start[old_slot[q]];
-    for (int p = 1; p < q; ++p) w.spare[at++] = row[old_slot[p]];
+    const std::size_t row = w.row_start[old_slot[q]];
+    for (int p = 1; p < q; ++p) w.lower[at++] = w.lower[row + old_slot[p]];
   }
-  w.lower.swap(w.spare);
+  w.lower.resize(at);
   for (int q = 1; q <= kept; ++q) {
     w.slot_index[q] = w.slot_index[old_slot[q]];
     w.dead[q] = 0.0;

@@ -81,7 +81,6 @@ struct JoinWorkspace {
   std::vector<double> dead;            // 1..slots: 0 while present, +infinity once merged away
   std::vector<double> column_sums;     // 1..slots
   std::vector<double> numerators;      // one row of criterion numerators
-  std::vector<double> spare;           // room for dropping slots
   std::vector<double> left, right, height;  // 1..n: branch lengths and heights by tree index
   std::vector<int> removed;                 // 1..n
 };
