@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "core/messages.h"
 #include "core/output_files.h"
+#include "core/pair_stage.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 #include "core/tree_files.h"
@@ -132,8 +134,8 @@ struct TrialWorker {
 // the other; the totals are sums of whole numbers, which no order changes.
 void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, const TreeRows& standard_rows,
                 int n, int length, int trials) {
-  unsigned hardware = std::thread::hardware_concurrency();
-  int thread_count = static_cast<int>(std::min(16u, std::max(1u, hardware)));
+  // The cores this process may use (its CPU affinity), at most 16.
+  int thread_count = std::min(16, usable_cpus());
   thread_count = std::min(thread_count, std::max(1, trials));
   // Each thread keeps its own copy of the resampled codes, distances and tree
   // rows; a very large alignment runs on fewer threads rather than run out of
@@ -168,7 +170,14 @@ void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, cons
       }
     };
     std::vector<std::thread> threads;
-    for (int w = 1; w < thread_count; ++w) threads.emplace_back(work, std::ref(workers[w]));
+    for (int w = 1; w < thread_count; ++w) {
+      // A thread the system cannot give leaves its trials to the others.
+      try {
+        threads.emplace_back(work, std::ref(workers[w]));
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
     work(workers[0]);
     for (std::thread& thread : threads) thread.join();
 
