@@ -10,22 +10,6 @@
 #include "core/score_matrix.h"
 #include "fuzz/fuzz_support.h"
 
-namespace {
-
-// Letters the alphabet is built from: word k is letter k repeated to the word length,
-// first letter upper case, as the reader's canonical form has it.
-std::string alphabet_line(bool protein, int wl) {
-  const std::string letters = protein ? "ARNDCQEGHILKMFPSTWYVBZX" : "ACGTUN";
-  std::string line;
-  for (char c : letters) {
-    line += c;
-    for (int k = 1; k < wl; ++k) line += static_cast<char>(c - 'A' + 'a');
-  }
-  return line;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quiet_standard_output();
   end_program_hook = end_program_is_a_finding;
@@ -40,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool keep_negative = (choice & 4) != 0;
   const int scale = (choice & 8) != 0 ? 100 : 10;
   reset_alphabet();
-  FUZZ_CHECK(collect_alphabet_words(alphabet_line((choice & 16) == 0, word_length).c_str(), 0) == 1);
+  FUZZ_CHECK(collect_alphabet_words(alphabet_line((choice & 16) == 0 ? "ARNDCQEGHILKMFPSTWYVBZX" : "ACGTUN", word_length).c_str(), 0) == 1);
   set_gap_codes();
   const int n = residue_word_count;
 

@@ -22,13 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_loaded_state();
   word_length = choose_word_length(choice);
   interactive = (choice & 4) != 0;
-  std::string line;
-  for (char c : std::string("ACDEGHKLNPRSTVWY")) {
-    line += c;
-    for (int k = 1; k < word_length; ++k) line += static_cast<char>(c - 'A' + 'a');
-  }
   reset_alphabet();
-  FUZZ_CHECK(collect_alphabet_words(line.c_str(), 0) == 1);
+  FUZZ_CHECK(collect_alphabet_words(alphabet_line("ACDEGHKLNPRSTVWY", word_length).c_str(), 0) == 1);
   set_gap_codes();
 
   // A table from an earlier file, which a failed read must keep.

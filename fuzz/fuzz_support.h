@@ -123,3 +123,14 @@ inline int choose_word_length(std::uint8_t bits) {
   static const int lengths[4] = {1, 2, 3, MAX_WORD_LENGTH};
   return lengths[bits & 3];
 }
+
+// An alphabet line of the given letters: word k is letter k followed by its lower
+// case to the word length (the reader's canonical form: first letter upper case).
+inline std::string alphabet_line(const std::string& letters, int wl) {
+  std::string line;
+  for (char c : letters) {
+    line += c;
+    for (int k = 1; k < wl; ++k) line += static_cast<char>(c - 'A' + 'a');
+  }
+  return line;
+}
