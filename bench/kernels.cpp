@@ -28,6 +28,7 @@
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "tests/unit/code_store.h"
 #include "tests/unit/pair_fast_oracle.h"
 #include "tests/unit/profile_oracle.h"
 
@@ -201,24 +202,6 @@ BENCHMARK(BM_ProfileBuildReference)->Unit(benchmark::kMicrosecond);
 // Store-level kernels
 // ---------------------------------------------------------------------------
 
-void load_store(const std::vector<std::vector<int>>& seqs) {
-  const int n = static_cast<int>(seqs.size());
-  free_sequence_store(seq_count);
-  alloc_sequence_store(n);
-  seq_count = n;
-  int longest = 0;
-  for (int i = 1; i <= n; ++i) {
-    const int len = static_cast<int>(seqs[i - 1].size());
-    seq_lengths[i] = len;
-    alloc_sequence(i, len);
-    for (int p = 1; p <= len; ++p) seq_codes[i][p] = static_cast<ResidueCode>(seqs[i - 1][p - 1]);
-    seq_codes[i][len + 1] = SEQ_END_CODE;
-    seq_weights[i - 1] = 100;
-    if (len > longest) longest = len;
-  }
-  max_aln_length = 2 * longest;
-}
-
 // Standard output goes to /dev/null while a stage prints its lines.
 struct QuietStdout {
   int saved;
@@ -248,7 +231,7 @@ void store_alignment(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     use_protein_alphabet();
-    load_store(seqs);
+    load_codes(seqs);
     profile1_mask_type = profile2_mask_type = 0;
     std::vector<int> group(101, 2), include(101, 1);
     for (int i = 1; i <= 50; ++i) group[i] = 1;
@@ -281,7 +264,7 @@ void fast_pairs(benchmark::State& state) {
   reset_settings();
   interactive = false;
   use_protein_alphabet();
-  load_store(fast_family());
+  load_codes(fast_family());
   pair_thread_limit = static_cast<int>(state.range(0));
   for (auto _ : state) {
     QuietStdout quiet;

@@ -13,26 +13,9 @@
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "tests/unit/code_store.h"
 
 namespace {
-
-// Puts sequences of codes (0-based lists) into a fresh store, with room for an
-// alignment as a read leaves it (twice the longest sequence).
-void load_codes(const std::vector<std::vector<int>>& seqs) {
-  const int n = static_cast<int>(seqs.size());
-  alloc_sequence_store(n);
-  seq_count = n;
-  int longest = 0;
-  for (int i = 1; i <= n; ++i) {
-    const int len = static_cast<int>(seqs[i - 1].size());
-    seq_lengths[i] = len;
-    alloc_sequence(i, len);
-    for (int p = 1; p <= len; ++p) seq_codes[i][p] = static_cast<ResidueCode>(seqs[i - 1][p - 1]);
-    seq_codes[i][len + 1] = SEQ_END_CODE;
-    if (len > longest) longest = len;
-  }
-  max_aln_length = 2 * longest;
-}
 
 // One-letter sequences: '-' is an input gap, '*' a gap the last alignment made.
 void load_letters(const std::vector<std::string>& seqs) {
