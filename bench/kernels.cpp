@@ -29,6 +29,7 @@
 #include "core/sequence_store.h"
 #include "core/settings.h"
 #include "tests/unit/code_store.h"
+#include "tests/unit/stable_random.h"
 #include "tests/unit/pair_fast_oracle.h"
 #include "tests/unit/profile_oracle.h"
 
@@ -36,32 +37,19 @@ namespace {
 
 constexpr int LETTERS = 20;  // a protein alphabet
 
-// A generator whose stream is the same with every compiler and library.
-struct BenchRandom {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-  bool percent(int p) { return range(0, 99) < p; }
-};
-
 void use_protein_alphabet() {
   residue_word_count = LETTERS;
   set_gap_codes();
 }
 
-std::vector<int> random_residues(BenchRandom& rng, int length) {
+std::vector<int> random_residues(StableRandom& rng, int length) {
   std::vector<int> s(length);
   for (int& c : s) c = rng.range(0, LETTERS - 1);
   return s;
 }
 
 // The root with substitutions and short insertions and deletions.
-std::vector<int> evolve(BenchRandom& rng, const std::vector<int>& root, int substitutions, int indels) {
+std::vector<int> evolve(StableRandom& rng, const std::vector<int>& root, int substitutions, int indels) {
   std::vector<int> out;
   for (int c : root) {
     if (rng.percent(indels)) {
@@ -75,7 +63,7 @@ std::vector<int> evolve(BenchRandom& rng, const std::vector<int>& root, int subs
 
 // One aligned group: every member is the root with substitutions, a shared gap
 // run or two (input gaps), and gaps of its own (new gaps of earlier alignments).
-GroupRows aligned_group(BenchRandom& rng, const std::vector<int>& root, int members) {
+GroupRows aligned_group(StableRandom& rng, const std::vector<int>& root, int members) {
   const int length = static_cast<int>(root.size());
   GroupRows rows;
   std::vector<int> shared_gaps;
@@ -127,7 +115,7 @@ const ProfilePair& profile_pair() {
   static ProfilePair pp = [] {
     use_protein_alphabet();
     ProfilePair q;
-    BenchRandom rng{20250101};
+    StableRandom rng{20250101};
     const std::vector<int> root = random_residues(rng, 300);
     const std::vector<int> root2 = evolve(rng, root, 25, 4);
     q.rows = aligned_group(rng, root, 50);
@@ -250,7 +238,7 @@ BENCHMARK(BM_AlignProfileGroupsReference)->Unit(benchmark::kMillisecond);
 // 100 unaligned family members of about 300 residues.
 const std::vector<std::vector<int>>& fast_family() {
   static std::vector<std::vector<int>> seqs = [] {
-    BenchRandom rng{777};
+    StableRandom rng{777};
     const std::vector<int> root = random_residues(rng, 300);
     std::vector<std::vector<int>> out;
     for (int s = 0; s < 100; ++s) out.push_back(evolve(rng, root, 35, 3));

@@ -25,3 +25,16 @@ inline void load_codes(const std::vector<std::vector<int>>& seqs) {
   }
   max_aln_length = 2 * longest;
 }
+
+// Puts the alphabet size (and so the special codes) in place for one scope.
+struct Alphabet {
+  explicit Alphabet(int n) : saved(residue_word_count) {
+    residue_word_count = n;
+    set_gap_codes();
+  }
+  ~Alphabet() {
+    residue_word_count = saved;
+    set_gap_codes();
+  }
+  int saved;
+};

@@ -10,21 +10,10 @@
 #include "core/profile_dp.h"
 #include "core/residue_words.h"
 #include "core/settings.h"
+#include "tests/unit/code_store.h"
+#include "tests/unit/stable_random.h"
 
 namespace {
-
-// Puts the alphabet size (and so the special codes) in place for one test.
-struct Alphabet {
-  explicit Alphabet(int n) : saved(residue_word_count) {
-    residue_word_count = n;
-    set_gap_codes();
-  }
-  ~Alphabet() {
-    residue_word_count = saved;
-    set_gap_codes();
-  }
-  int saved;
-};
 
 struct EndGaps {
   explicit EndGaps(bool on) : saved(end_gap_penalties) { end_gap_penalties = on; }
@@ -124,23 +113,11 @@ DpScore align(const GroupProfile& p1, int l1, const GroupProfile& p2, int l2) {
   return s;
 }
 
-// A small generator whose stream is the same with every compiler and library.
-struct TestRandom {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-};
-
 // Random profiles as the builders make them: entries 0..max_entry (profile 1 scores,
 // profile 2 frequencies), interior gap coefficients at least 1, the end rows 0 as
 // they are without end-gap penalties. uniform: one opening and one extension for
 // every interior row.
-GroupProfile random_profile(TestRandom& rng, int length, int max_entry, bool uniform) {
+GroupProfile random_profile(StableRandom& rng, int length, int max_entry, bool uniform) {
   GroupProfile p = empty_profile(length);
   const int o = rng.range(1, 40), e = rng.range(1, 6);
   for (int r = 1; r <= length; ++r) {
@@ -418,7 +395,7 @@ TEST(ProfileDpMidpoint, TypeOneChildrenPayTheirBorderOpenings) {
 // coefficients; the recorded path is a complete alignment that never scores above it.
 TEST(ProfileDpOracle, ScoreIsTheFullMatrixOptimum) {
   EndGaps eg(false);
-  TestRandom rng{20240611};
+  StableRandom rng{20240611};
   for (int trial = 0; trial < 4000; ++trial) {
     Alphabet a(rng.range(0, 4));
     const int l1 = rng.range(0, 12), l2 = rng.range(0, 12);
@@ -437,7 +414,7 @@ TEST(ProfileDpOracle, ScoreIsTheFullMatrixOptimum) {
 // Negative entries (a matrix kept negative) and larger gap coefficients.
 TEST(ProfileDpOracle, NegativeScores) {
   EndGaps eg(false);
-  TestRandom rng{77};
+  StableRandom rng{77};
   for (int trial = 0; trial < 2000; ++trial) {
     Alphabet a(2);
     const int l1 = rng.range(1, 10), l2 = rng.range(1, 10);
@@ -459,7 +436,7 @@ TEST(ProfileDpOracle, NegativeScores) {
 // rescoring it gives the returned score.
 TEST(ProfileDpOracle, RescoringThePathGivesTheScore) {
   EndGaps eg(false);
-  TestRandom rng{4242};
+  StableRandom rng{4242};
   for (int trial = 0; trial < 4000; ++trial) {
     Alphabet a(rng.range(1, 3));
     const int l1 = rng.range(0, 7), l2 = rng.range(0, 7);

@@ -18,34 +18,11 @@
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "tests/unit/code_store.h"
+#include "tests/unit/stable_random.h"
 #include "tests/unit/profile_oracle.h"
 
 namespace {
-
-// A generator whose stream is the same with every compiler and library.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-  bool percent(int p) { return range(0, 99) < p; }
-};
-
-struct Alphabet {
-  explicit Alphabet(int n) : saved(residue_word_count) {
-    residue_word_count = n;
-    set_gap_codes();
-  }
-  ~Alphabet() {
-    residue_word_count = saved;
-    set_gap_codes();
-  }
-  int saved;
-};
 
 template <typename V>
 struct Saved {
@@ -77,7 +54,7 @@ struct ProfileCase {
   int l1 = 0, l2 = 0;
 };
 
-ProfileCase random_case(Random& rng, Kind kind, int max_length, bool ends) {
+ProfileCase random_case(StableRandom& rng, Kind kind, int max_length, bool ends) {
   ProfileCase c;
   c.l1 = rng.range(0, max_length);
   c.l2 = rng.range(0, max_length);
@@ -176,7 +153,7 @@ std::string sweep_name(const ::testing::TestParamInfo<DpSweep>& info) {
 
 TEST_P(FastProfileDp, EveryMethodGivesTheReferenceResult) {
   const DpSweep sweep = GetParam();
-  Random rng{0xC0FFEEULL + static_cast<std::uint64_t>(sweep.kind)};
+  StableRandom rng{0xC0FFEEULL + static_cast<std::uint64_t>(sweep.kind)};
   Saved<int> method(profile_dp_method, PROFILE_DP_AUTO);
   std::set<int> forms;
   for (int trial = 0; trial < sweep.trials; ++trial) {
@@ -278,7 +255,7 @@ TEST(FastProfileDpBound, ScoresNearTheThirtyTwoBitLimit) {
 // ---------------------------------------------------------------------------
 
 TEST(FastProfileBuild, ScoredAndFrequencyProfilesEqualTheReference) {
-  Random rng{314159};
+  StableRandom rng{314159};
   for (int trial = 0; trial < 300; ++trial) {
     Alphabet alphabet(rng.range(1, 30));
     const int n = residue_word_count;
@@ -363,7 +340,7 @@ struct FastProfileStore : ::testing::Test {
 // Groups already aligned within themselves (equal lengths, shared gap columns),
 // with weights, masks and settings that vary from trial to trial.
 TEST_F(FastProfileStore, AlignProfileGroupsLeavesTheReferenceStore) {
-  Random rng{2718281828ULL};
+  StableRandom rng{2718281828ULL};
   int aligned_pairs = 0;
   for (int trial = 0; trial < 150; ++trial) {
     residue_word_count = rng.range(2, 24);
