@@ -87,8 +87,8 @@ struct FastPairWork {
   int indexed = 0;                 // the sequence the first index holds, 0 = none
 };
 
-// What the single-pair functions of the header work on; the stage's threads
-// keep storage of their own.
+// The score list that insert_fragment builds; the stage's threads keep storage
+// of their own.
 FastPairWork stage_work;
 
 // (n+1)^k, the number of tuple codes, or 0 when it does not fit in 63 bits (a
@@ -484,28 +484,7 @@ int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
   return w.list_head != 0 ? w.fragments[w.list_head].score : 0;
 }
 
-// Links the fragments 1..fragment_count of w into the score list, in the order
-// they were made, as the pair's scoring would have.
-void link_score_list(FastPairWork& w) {
-  const int count = w.fragment_count;
-  w.list_head = 0;
-  for (int f = 1; f <= count; ++f) {
-    w.fragment_count = f;
-    const KtupleFragment made = w.fragments[f];
-    insert_fragment_into(w, made.score, made.p1, made.p2);
-  }
-  w.fragment_count = count;
-}
-
 }  // namespace
-
-void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, int l2) {
-  const FastPairParams params = current_params();
-  build_tuple_index(params, stage_work.first, first_sequence, l1);
-  pair_score(stage_work, params, l1, l2);
-  link_score_list(stage_work);
-  if (stage_work.partial) show_info("(Partial alignment)");
-}
 
 // ===========================================================================
 // 6. The pairwise stage on several threads

@@ -27,8 +27,8 @@ struct KtupleFragment {
   int next;  // next fragment down the score list, 0 = end
 };
 
-// The fragment list of the pair scored last by ktuple_pair_score; the stage's
-// threads keep lists of their own. Fragments are numbered from 1; slot 0 is
+// The fragment list that insert_fragment links into; the stage's threads keep
+// lists of their own. Fragments are numbered from 1; slot 0 is
 // never used and its score reads 0.
 extern std::vector<KtupleFragment>& ktuple_fragments;
 extern int& ktuple_fragment_count;  // the number of the newest fragment
@@ -61,14 +61,6 @@ int ktuple_head(const KtupleHeads& head, std::uint64_t entry);
 // The entry (tuple code + 1) of the k-tuple starting at position p of sequence,
 // or 0 when one of its codes is not a symbol (below 0 or above residue_word_count).
 std::uint64_t ktuple_entry(const std::vector<ResidueCode>& sequence, int p);
-
-// Scores the first sequence (of length l1) against the second-sequence index of
-// the single-pair storage (of length l2; align_pairs_fast keeps its indexes to its
-// own threads and never fills it, so it holds no tuples). Leaves
-// the fragment list behind; the raw score is the score of its head (0 when
-// empty). Shows "(Partial alignment)" and stops early once the pair has used
-// 2 x max_aln_length - 1 fragments.
-void ktuple_pair_score(const std::vector<ResidueCode>& first_sequence, int l1, int l2);
 
 // Gives fragment number ktuple_fragment_count the score and starts, and links it
 // into the score list: before every fragment of a lower or equal score, so that

@@ -746,6 +746,20 @@ PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::v
   return align_pair(ws, a.data(), l1, b.data(), l2, w, go, ge);
 }
 
+namespace {
+
+// One pair of the store, sequences i and j (store numbers, both of length above
+// 0), aligned and measured as align_pairs_full does it, without printing and
+// without touching tmat. It only reads the store, the gap codes and the penalty
+// settings, so several pairs may run at once, each with its own workspace.
+struct StorePairResult {
+  int go = 0, ge = 0;    // the pair's penalties
+  int r1 = 0, r2 = 0;    // residues (positions that are not gaps) of each sequence
+  PairAlignment alignment;
+  float pcid = 0.0f;     // percent identity
+  double distance = 0.0; // (100 - pcid) / 100, for tmat
+};
+
 StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, int j) {
   StorePairResult res;
   const int l1 = seq_lengths[i];
@@ -760,8 +774,6 @@ StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, 
   res.distance = (100.0 - static_cast<double>(res.pcid)) / 100.0;
   return res;
 }
-
-namespace {
 
 // One pair as the calling thread reports it; a pair with an empty sequence is
 // not aligned.

@@ -94,16 +94,3 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
 // The same with a workspace of its own (arrays of length+2 codes, as in the store).
 PairAlignment align_pair(const std::vector<ResidueCode>& a, int l1, const std::vector<ResidueCode>& b, int l2,
                          const ScoreTable& w, int go, int ge);
-
-// One pair of the store, sequences i and j (store numbers, both of length above
-// 0), aligned and measured as align_pairs_full does it, without printing and
-// without touching tmat. It only reads the store, the gap codes and the penalty
-// settings, so several pairs may run at once, each with its own workspace.
-struct StorePairResult {
-  int go = 0, ge = 0;    // the pair's penalties
-  int r1 = 0, r2 = 0;    // residues (positions that are not gaps) of each sequence
-  PairAlignment alignment;
-  float pcid = 0.0f;     // percent identity
-  double distance = 0.0; // (100 - pcid) / 100, for tmat
-};
-StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, int j);
