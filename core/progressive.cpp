@@ -91,14 +91,17 @@ bool add_remaining_sequences(bool rescale_all) {
   int placed = 0;
   for (int k = 1; k <= seq_count; ++k) placed += aligned[k];
   std::vector<int> group(seq_count + 1, 0);
-  while (placed < seq_count) {
-    for (int i = 1; i <= seq_count; ++i) {
-      if (aligned[i]) continue;
-      best_identity[i] = -1;
-      for (int j = 1; j <= seq_count; ++j) {
-        if (aligned[j] && tmat[i][j] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][j]);
-      }
+  // best_identity of the unaligned sequences over the aligned ones; each step only
+  // has to compare with the sequence it added (a running maximum of truncated
+  // values ends the same in any order).
+  for (int i = 1; i <= seq_count; ++i) {
+    if (aligned[i]) continue;
+    best_identity[i] = -1;
+    for (int j = 1; j <= seq_count; ++j) {
+      if (aligned[j] && tmat[i][j] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][j]);
     }
+  }
+  while (placed < seq_count) {
     int next = 0;
     int best = -2;
     for (int i = 1; i <= seq_count; ++i) {
@@ -142,6 +145,9 @@ bool add_remaining_sequences(bool rescale_all) {
     ++step_number;
     give_output_position(next);
     ++placed;
+    for (int i = 1; i <= seq_count; ++i) {
+      if (!aligned[i] && tmat[i][next] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][next]);
+    }
   }
   return true;
 }
