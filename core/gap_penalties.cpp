@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,13 +15,6 @@
 #include "core/settings.h"
 
 std::vector<int> residue_gap_penalties;
-
-int truncate_to_int(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 // Products of coefficients are formed in 64 bits and kept inside the int range.
 static int clamp_to_int(std::int64_t v) {

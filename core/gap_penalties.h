@@ -1,6 +1,8 @@
 // Per-column gap penalties of a group profile, and the residue-word gap penalty file.
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,14 @@ using GroupRows = std::vector<std::vector<ResidueCode>>;
 extern std::vector<int> residue_gap_penalties;
 
 // Truncates v toward zero into an int; values beyond the int range (an absurd
-// setting or matrix, or an infinity) stop at the nearest limit instead of wrapping.
-int truncate_to_int(double v);
+// setting or matrix, or an infinity) stop at the nearest limit instead of wrapping,
+// and a NaN gives 0. Inline: the profile builders call it for every entry.
+inline int truncate_to_int(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
 
 // True when the file can be read and every line that is not blank or a ruler holds
 // a word of exactly word_length characters followed by an integer (that an int can

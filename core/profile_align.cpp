@@ -33,21 +33,6 @@ static int symbol_index(int code) {
 // 1. The profiles of the two groups
 // ===========================================================================
 
-// truncate_to_int, inlined for the builders' inner loops: toward zero, a NaN as 0,
-// values beyond the int range at the nearest limit.
-static inline int truncated(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
-
-// The code of row r at column p as a profile symbol (a row shorter than its group
-// reads on as gaps), -1 for anything else.
-static inline int symbol_at(const std::vector<ResidueCode>& row, int p) {
-  return p < static_cast<int>(row.size()) ? symbol_index(row[p]) : new_gap_code;
-}
-
 // Columns counted at a time: the block's counts stay within 64K entries.
 static int count_block_columns(int symbols) { return std::max(1, std::min(64, 65536 / std::max(symbols, 1))); }
 
@@ -123,7 +108,7 @@ void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
       }
       const double frac = static_cast<float>(static_cast<double>(group_size - gap_counts[p]) / group_size);
       const double weight = static_cast<double>(total_weight);
-      for (int r = 0; r < symbols; ++r) out[r] = truncated(static_cast<double>(totals[r]) / weight * frac);
+      for (int r = 0; r < symbols; ++r) out[r] = truncate_to_int(static_cast<double>(totals[r]) / weight * frac);
     }
   }
 }
@@ -148,7 +133,7 @@ void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
       const int kinds = counted_codes(count, symbols, present.data());
       for (int k = 0; k < kinds; ++k) {
         const int c = present[k];
-        out[c] = truncated(static_cast<double>(count[c]) * 10.0 / weight);
+        out[c] = truncate_to_int(static_cast<double>(count[c]) * 10.0 / weight);
       }
     }
   }

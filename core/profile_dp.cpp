@@ -851,71 +851,82 @@ void prepare_strip(int B, int N, bool reversed) {
 // Eight-row strips pay for themselves from a few columns on.
 bool strips_for(int N) { return use_strips() && N >= 4; }
 
-// Forward rows first..last of the block.
-void forward_rows_narrow(int A, int B, int N, int first, int last, DpScore& border, DpScore border_step) {
-  Narrow* F = narrow_rows.forward_scores.data();
-  Narrow* Fg = narrow_rows.forward_gap_scores.data();
+// Forward rows first..last of the block; 32-bit rows run in strips where they can.
+template <typename T>
+void forward_rows(int A, int B, int N, int first, int last, DpScore& border, DpScore border_step,
+                  WorkRows<T>& work) {
+  T* F = work.forward_scores.data();
+  T* Fg = work.forward_gap_scores.data();
   int i = first;
 #if PROFILE_DP_X86
-  if (strips_for(N)) {
-    prepare_strip(B, N, true);
-    StripRows rows{};
-    for (; i <= last; i += 8) {
-      rows = StripRows{};
-      rows.count = std::min(8, last - i + 1);
-      for (int r = 0; r < rows.count; ++r) {
-        const int row = A + i + r;
-        rows.open1[r] = static_cast<Narrow>(dp_open1[row]);
-        rows.ext1[r] = static_cast<Narrow>(dp_ext1[row]);
-        rows.charged1[r] = static_cast<Narrow>(dp_charged1[row]);
-        border = border + border_step;
-        rows.border[r] = static_cast<Narrow>(border);
-        rows.border_e[r] = static_cast<Narrow>(border - open_cost_1(row, B + 1));
-        row_column_scores(row, B, N, strip_row_scores.data() + static_cast<std::ptrdiff_t>(r) * strip_row_width + 16);
+  if constexpr (std::is_same<T, Narrow>::value) {
+    if (strips_for(N)) {
+      prepare_strip(B, N, true);
+      StripRows rows{};
+      for (; i <= last; i += 8) {
+        rows = StripRows{};
+        rows.count = std::min(8, last - i + 1);
+        for (int r = 0; r < rows.count; ++r) {
+          const int row = A + i + r;
+          rows.open1[r] = static_cast<Narrow>(dp_open1[row]);
+          rows.ext1[r] = static_cast<Narrow>(dp_ext1[row]);
+          rows.charged1[r] = static_cast<Narrow>(dp_charged1[row]);
+          border = border + border_step;
+          rows.border[r] = static_cast<Narrow>(border);
+          rows.border_e[r] = static_cast<Narrow>(border - open_cost_1(row, B + 1));
+          row_column_scores(row, B, N,
+                            strip_row_scores.data() + static_cast<std::ptrdiff_t>(r) * strip_row_width + 16);
+        }
+        skew_scores(strip_row_scores.data(), strip_row_width, N, false, strip_scores.data());
+        forward_strip_avx2(N, rows, strip_open2.data(), strip_ext2.data(), strip_charged2.data(),
+                           strip_scores.data(), F, Fg);
       }
-      skew_scores(strip_row_scores.data(), strip_row_width, N, false, strip_scores.data());
-      forward_strip_avx2(N, rows, strip_open2.data(), strip_ext2.data(), strip_charged2.data(),
-                         strip_scores.data(), F, Fg);
     }
   }
 #endif
   for (; i <= last; ++i) forward_row(A, B, N, i, border, border_step, F, Fg);
 }
 
-// Reverse rows first down to last of the block (first = M-1).
-void reverse_rows_narrow(int A, int B, int N, int M, int first, int last, int go2, DpScore& border) {
-  Narrow* R = narrow_rows.reverse_scores.data();
-  Narrow* Rg = narrow_rows.reverse_gap_scores.data();
-  Narrow* Ro = narrow_rows.reverse_gap_opens.data();
+// Reverse rows first down to last of the block (first = M-1); 32-bit rows run in
+// strips where they can.
+template <typename T>
+void reverse_rows(int A, int B, int N, int M, int first, int last, int go2, DpScore& border,
+                  WorkRows<T>& work) {
+  T* R = work.reverse_scores.data();
+  T* Rg = work.reverse_gap_scores.data();
+  T* Ro = work.reverse_gap_opens.data();
   int i = first;
 #if PROFILE_DP_X86
-  if (strips_for(N)) {
-    prepare_strip(B, N, false);
-    StripRows rows{};
-    for (; i >= last; i -= 8) {
-      rows = StripRows{};
-      rows.count = std::min(8, i - last + 1);
-      for (int r = 0; r < rows.count; ++r) {
-        const int ri = i - r;
-        const int row = A + ri, below = A + ri + 1;
-        rows.open_a[r] = static_cast<Narrow>(dp_open1[row]);
-        rows.charged_a[r] = static_cast<Narrow>(dp_charged1[row]);
-        rows.open_b[r] = static_cast<Narrow>(dp_open1[below]);
-        rows.ext_b[r] = static_cast<Narrow>(dp_ext1[below]);
-        rows.later[r] = ri == M - 1 ? 0 : -1;
-        rows.open_c[r] = ri == M - 1 ? 0 : static_cast<Narrow>(dp_open1[A + ri + 2]);
-        const DpScore g = go2 == 0 ? 0 : -open_cost_2(below, B + N);
-        border = border - extend_cost_2(below, B + N);
-        const DpScore h = g + border;
-        const DpScore t = open_cost_1(row, B + N);
-        rows.border[r] = static_cast<Narrow>(h);
-        rows.border_t[r] = static_cast<Narrow>(t);
-        rows.border_e[r] = static_cast<Narrow>(h - t);
-        row_column_scores(below, B, N, strip_row_scores.data() + static_cast<std::ptrdiff_t>(r) * strip_row_width + 16);
+  if constexpr (std::is_same<T, Narrow>::value) {
+    if (strips_for(N)) {
+      prepare_strip(B, N, false);
+      StripRows rows{};
+      for (; i >= last; i -= 8) {
+        rows = StripRows{};
+        rows.count = std::min(8, i - last + 1);
+        for (int r = 0; r < rows.count; ++r) {
+          const int ri = i - r;
+          const int row = A + ri, below = A + ri + 1;
+          rows.open_a[r] = static_cast<Narrow>(dp_open1[row]);
+          rows.charged_a[r] = static_cast<Narrow>(dp_charged1[row]);
+          rows.open_b[r] = static_cast<Narrow>(dp_open1[below]);
+          rows.ext_b[r] = static_cast<Narrow>(dp_ext1[below]);
+          rows.later[r] = ri == M - 1 ? 0 : -1;
+          rows.open_c[r] = ri == M - 1 ? 0 : static_cast<Narrow>(dp_open1[A + ri + 2]);
+          const DpScore g = go2 == 0 ? 0 : -open_cost_2(below, B + N);
+          border = border - extend_cost_2(below, B + N);
+          const DpScore h = g + border;
+          const DpScore t = open_cost_1(row, B + N);
+          rows.border[r] = static_cast<Narrow>(h);
+          rows.border_t[r] = static_cast<Narrow>(t);
+          rows.border_e[r] = static_cast<Narrow>(h - t);
+          row_column_scores(below, B, N,
+                            strip_row_scores.data() + static_cast<std::ptrdiff_t>(r) * strip_row_width + 16);
+        }
+        skew_scores(strip_row_scores.data(), strip_row_width, N, true, strip_scores.data());
+        reverse_strip_avx2(N, rows, strip_open2.data(), strip_ext2.data(), strip_charged2.data(),
+                           strip_scores.data(), R, Rg, Ro);
       }
-      skew_scores(strip_row_scores.data(), strip_row_width, N, true, strip_scores.data());
-      reverse_strip_avx2(N, rows, strip_open2.data(), strip_ext2.data(), strip_charged2.data(),
-                         strip_scores.data(), R, Rg, Ro);
     }
   }
 #endif
@@ -951,11 +962,7 @@ DpScore halves_and_midpoint(int A, int B, int M, int N, int go1, int go2, WorkRo
     }
     DpScore border = go1 == 0 ? 0 : -open_cost_2(A + 1, B);
     const DpScore border_step = -extend_cost_2(A + 1, B);
-    if constexpr (std::is_same<T, Narrow>::value) {
-      forward_rows_narrow(A, B, N, 1, midi, border, border_step);
-    } else {
-      for (int i = 1; i <= midi; ++i) forward_row(A, B, N, i, border, border_step, F, Fg);
-    }
+    forward_rows(A, B, N, 1, midi, border, border_step, work);
     Fg[0] = F[0];
   }
 
@@ -971,11 +978,7 @@ DpScore halves_and_midpoint(int A, int B, int M, int N, int go1, int go2, WorkRo
       Ro[j] = static_cast<T>(open_cost_2(A + M, B + j));
     }
     DpScore border = 0;
-    if constexpr (std::is_same<T, Narrow>::value) {
-      reverse_rows_narrow(A, B, N, M, M - 1, midi, go2, border);
-    } else {
-      for (int i = M - 1; i >= midi; --i) reverse_row(A, B, N, M, i, go2, border, R, Rg, Ro);
-    }
+    reverse_rows(A, B, N, M, M - 1, midi, go2, border, work);
     Rg[N] = R[N];
     Ro[N] = static_cast<T>(go2 == 0 ? 0 : open_cost_2(A + midi + 1, B + N));
   }

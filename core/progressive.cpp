@@ -91,14 +91,17 @@ bool add_remaining_sequences(bool rescale_all) {
   int placed = 0;
   for (int k = 1; k <= seq_count; ++k) placed += aligned[k];
   std::vector<int> group(seq_count + 1, 0);
-  while (placed < seq_count) {
-    for (int i = 1; i <= seq_count; ++i) {
-      if (aligned[i]) continue;
-      best_identity[i] = -1;
-      for (int j = 1; j <= seq_count; ++j) {
-        if (aligned[j] && tmat[i][j] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][j]);
-      }
+  // best_identity of the unaligned sequences over the aligned ones; each step only
+  // has to compare with the sequence it added (a running maximum of truncated
+  // values ends the same in any order).
+  for (int i = 1; i <= seq_count; ++i) {
+    if (aligned[i]) continue;
+    best_identity[i] = -1;
+    for (int j = 1; j <= seq_count; ++j) {
+      if (aligned[j] && tmat[i][j] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][j]);
     }
+  }
+  while (placed < seq_count) {
     int next = 0;
     int best = -2;
     for (int i = 1; i <= seq_count; ++i) {
@@ -107,36 +110,29 @@ bool add_remaining_sequences(bool rescale_all) {
         next = i;
       }
     }
-    if (rescale_all) {
-      for (int k = 1; k <= seq_count; ++k) group[k] = aligned[k] ? 1 : 0;
-      group[next] = 2;
-      long long total = 0;
-      for (int j = 1; j <= seq_count; ++j) {
-        seq_weights[j - 1] = static_cast<int>(saved_weights[j - 1] * tmat[j][next]);
-        if (group[j] == 1) total += seq_weights[j - 1];
-      }
-      if (debug > 1) {
-        for (int j = 1; j <= seq_count; ++j) {
-          if (group[j] == 1) std::printf("sequence %d: %d\n", j, saved_weights[j - 1]);
-        }
-      }
-      scale_weights(total, [](int) { return true; });
-      if (debug > 1) {
-        std::printf("new weights\n");
-        for (int j = 1; j <= seq_count; ++j) {
-          if (group[j] == 1) std::printf("sequence %d: %d\n", j, seq_weights[j - 1]);
-        }
-      }
-    } else {
-      long long total = 0;
+    for (int k = 1; k <= seq_count; ++k) group[k] = aligned[k] ? 1 : 0;
+    group[next] = 2;
+    // The weights follow the similarity to the sequence being added; the total is
+    // that of the aligned ones (group 1).
+    auto reweighted = [rescale_all](int k) { return rescale_all || aligned[k] != 0; };
+    long long total = 0;
+    for (int k = 1; k <= seq_count; ++k) {
+      if (!reweighted(k)) continue;
+      seq_weights[k - 1] = static_cast<int>(saved_weights[k - 1] * tmat[k][next]);
+      if (group[k] == 1) total += seq_weights[k - 1];
+    }
+    const bool show_weights = rescale_all && debug > 1;
+    if (show_weights) {
       for (int k = 1; k <= seq_count; ++k) {
-        if (!aligned[k]) continue;
-        seq_weights[k - 1] = static_cast<int>(saved_weights[k - 1] * tmat[k][next]);
-        total += seq_weights[k - 1];
+        if (group[k] == 1) std::printf("sequence %d: %d\n", k, saved_weights[k - 1]);
       }
-      scale_weights(total, [](int k) { return aligned[k] != 0; });
-      for (int k = 1; k <= seq_count; ++k) group[k] = aligned[k] ? 1 : 0;
-      group[next] = 2;
+    }
+    scale_weights(total, reweighted);
+    if (show_weights) {
+      std::printf("new weights\n");
+      for (int k = 1; k <= seq_count; ++k) {
+        if (group[k] == 1) std::printf("sequence %d: %d\n", k, seq_weights[k - 1]);
+      }
     }
     aligned[next] = 1;
     int score = align_profile_groups(group, aligned);
@@ -149,6 +145,9 @@ bool add_remaining_sequences(bool rescale_all) {
     ++step_number;
     give_output_position(next);
     ++placed;
+    for (int i = 1; i <= seq_count; ++i) {
+      if (!aligned[i] && tmat[i][next] > best_identity[i]) best_identity[i] = static_cast<int>(tmat[i][next]);
+    }
   }
   return true;
 }
@@ -241,18 +240,15 @@ int align_progressively(int, const std::string& tree_file) {
 int add_sequences_to_profile(int k, const std::string& tree_file) {
   show_info("Start of Multiple Alignment");
   start_working_data();
-  if (seq_count >= 2 && read_guide_tree(tree_file, 0, seq_count) == 0) return 0;
-  compute_sequence_weights(0, seq_count, seq_weights);
-  saved_weights.assign(seq_weights.begin(), seq_weights.end());
-  int go_on = tree_distances(seq_count);
+  const bool usable = read_tree_and_weights(tree_file);
   if (seq_count >= 2) free_guide_tree(nullptr);
-  if (go_on == 0) return 0;
+  if (!usable) return 0;
+  saved_weights.assign(seq_weights.begin(), seq_weights.end());
   for (int i = 1; i <= k + 1 && i <= seq_count; ++i) {
     aligned[i] = 1;
     output_index[i] = i;
   }
   aligned_count = k + 1;
-  step_number = 1;
   if (!add_remaining_sequences(true)) return -1;
   compute_alignment_score();
   return seq_count;
@@ -264,10 +260,16 @@ int add_sequences_to_profile(int k, const std::string& tree_file) {
 
 namespace {
 
-std::vector<int> profile_group_codes() {
+// Aligns profile 1's sequences with profile 2's and reports the score. False when
+// the score table cannot be built.
+bool align_the_two_profiles() {
   std::vector<int> group(seq_count + 1, 0);
   for (int k = 1; k <= seq_count; ++k) group[k] = k <= profile1_count ? 1 : 2;
-  return group;
+  const std::vector<int> everyone(seq_count + 1, 1);
+  const int score = align_profile_groups(group, everyone);
+  if (score == PROFILE_ALIGN_FAILED) return false;
+  show_info("Sequences:%d      Score:%d", seq_count, score);
+  return true;
 }
 
 }  // namespace
@@ -275,11 +277,7 @@ std::vector<int> profile_group_codes() {
 int align_profiles_initially() {
   show_info("Start of Initial Alignment");
   for (int k = 0; k < seq_count; ++k) seq_weights[k] = 100 / seq_count;
-  std::vector<int> group = profile_group_codes();
-  std::vector<int> everyone(seq_count + 1, 1);
-  int score = align_profile_groups(group, everyone);
-  if (score == PROFILE_ALIGN_FAILED) return -1;
-  show_info("Sequences:%d      Score:%d", seq_count, score);
+  if (!align_the_two_profiles()) return -1;
   for (int i = 1; i <= seq_count; ++i) {
     for (int j = i + 1; j <= seq_count; ++j) {
       tmat[i][j] = tmat[j][i] = (100.0 - compute_percent_identity(i, j)) / 100.0;
@@ -319,11 +317,7 @@ int align_profile_to_profile(const std::string& profile1_tree, const std::string
     for (int k = 1; k <= seq_count; ++k) std::printf("sequence %d: %d\n", k, seq_weights[k - 1]);
   }
   show_info("Aligning...");
-  std::vector<int> group = profile_group_codes();
-  std::vector<int> everyone(seq_count + 1, 1);
-  int score = align_profile_groups(group, everyone);
-  if (score == PROFILE_ALIGN_FAILED) return -1;
-  show_info("Sequences:%d      Score:%d", seq_count, score);
+  if (!align_the_two_profiles()) return -1;
   for (int k = 1; k <= seq_count; ++k) {
     if (keep_log_file && log_file != nullptr) std::fprintf(log_file, ">GROUP%d %s\n", 1, seq_names[k].c_str());
     if (!interactive) std::printf(">GROUP%d %s\n", 1, seq_names[k].c_str());
