@@ -27,15 +27,6 @@ int first_member(const TreeRows& rows, int cycle, int group, int n) {
   return 0;
 }
 
-// The latest row before cycle that holds sequence p (the cluster p heads); 0
-// when p is a single sequence there.
-int cluster_row(const TreeRows& rows, int cycle, int p) {
-  for (int r = cycle - 1; r >= 1; --r) {
-    if (rows[r][p] == 1) return r;
-  }
-  return 0;
-}
-
 // Clears in row cycle the members of the cluster of row r.
 void clear_cluster(TreeRows& rows, int cycle, int r, int n) {
   for (int k = 1; k <= n; ++k) {
@@ -52,7 +43,7 @@ int write_newick_subtree(TreeRows& rows, std::FILE* file, int cycle, int group, 
 
   int p = first_member(rows, cycle, group, n);
   if (p == 0) return cycle;
-  int r = cluster_row(rows, cycle, p);
+  int r = latest_row_with(rows, cycle, p);
   if (r == 0) {
     rows[cycle][p] = 0;
     write_name(file, p);
@@ -70,7 +61,7 @@ int write_newick_subtree(TreeRows& rows, std::FILE* file, int cycle, int group, 
   // The second side of the join.
   p = first_member(rows, cycle, group, n);
   if (p == 0) return cycle;
-  r = cluster_row(rows, cycle, p);
+  r = latest_row_with(rows, cycle, p);
   if (r == 0) {
     rows[cycle][p] = 0;
     write_name(file, p);
