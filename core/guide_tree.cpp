@@ -620,9 +620,6 @@ void mark_leaf(const GuideTreeNode* leaf, std::vector<int>& row, int code) {
   }
 }
 
-void mark_left_leaf(const GuideTreeNode* leaf, std::vector<int>& row) { mark_leaf(leaf, row, 1); }
-void mark_right_leaf(const GuideTreeNode* leaf, std::vector<int>& row) { mark_leaf(leaf, row, 2); }
-
 // What one finished child passes up: a leaf, or the row of an internal node's set
 // (whose members are its nonzero entries).
 struct GroupPart {
@@ -644,11 +641,7 @@ int save_group_set(const GroupPart& left, const GroupPart& right) {
     const GroupPart& part = *sides[side];
     const int code = side + 1;
     if (part.leaf != nullptr) {
-      if (code == 1) {
-        mark_left_leaf(part.leaf, row);
-      } else {
-        mark_right_leaf(part.leaf, row);
-      }
+      mark_leaf(part.leaf, row, code);
     } else {
       const std::vector<int>& below = group_sets[part.row];
       for (int k = 1; k <= n; ++k) {
