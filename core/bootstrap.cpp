@@ -197,15 +197,7 @@ void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, cons
 }  // namespace
 
 void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
-  size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
-  if (no_sequences) {
-    show_error("You must load an alignment first");
-    return;
-  }
-  if (seq_count < 4) {
-    show_error("Alignment has only %d sequences", seq_count);
-    return;
-  }
+  if (!tree_job_alignment_ready(4)) return;
   if (!output_tree_nj && !output_tree_phylip) {
     show_error("You must select either tambril or phylip tree output format");
     return;
@@ -224,8 +216,8 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   const int length = seq_lengths[1];
   distances_for_tree_outputs(nj_file);
   // The gapped columns do not depend on the resampling: the trials share them.
-  const std::vector<char> gaps = gap_columns;
-  gap_columns.clear();
+  std::vector<char> gaps;
+  gaps.swap(gap_columns);
 
   TreeRows standard_rows;
   alloc_tree_rows(standard_rows, n);
@@ -233,8 +225,6 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   neighbour_joining(standard_rows, nj_file);
   if (output_tree_nj) std::fprintf(nj_file, "\n\n\t\t\tBootstrap Confidence Limits\n\n");
 
-  const std::vector<double> saved_left = left_branch;
-  const std::vector<double> saved_right = right_branch;
   seed_random(static_cast<std::uint32_t>(seed));
   if (output_tree_nj) {
     std::fprintf(nj_file, "\n Random number generator seed = %7u\n", static_cast<unsigned>(seed));
@@ -248,10 +238,6 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
     std::fprintf(nj_file, "\n Numbers show occurences in bootstrap samples.");
   }
   report_verbose = false;
-  left_branch.clear();
-  right_branch.clear();
-  node_height.clear();
-  removed_index.clear();
 
   {
     AlignmentCodes codes;
@@ -261,11 +247,9 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   column_index.clear();
 
   if (output_tree_nj) write_split_diagram(standard_rows, nj_file, bootstrap_totals);
-  if (output_tree_phylip) {
-    left_branch = saved_left;
-    right_branch = saved_right;
-    write_newick_tree(standard_rows, phylip_file, bootlabels);
-  }
+  // The trials join in their own workspaces: the branches of the standard tree
+  // are still those the tree file needs.
+  if (output_tree_phylip) write_newick_tree(standard_rows, phylip_file, bootlabels);
   release_tree_storage();
 
   if (nj_file != nullptr && finish_output_file(nj_file)) {

@@ -370,6 +370,34 @@ int node_depth(const GuideTreeNode* node) {
   return depth;
 }
 
+// x's path to the top by depth (path[depth] is x, path[0] the top), with the
+// length from x up to each node on it.
+void path_to_top(const GuideTreeNode* x, int depth, std::vector<const GuideTreeNode*>& path,
+                 std::vector<float>& length_from_x) {
+  path.assign(static_cast<std::size_t>(depth) + 1, nullptr);
+  length_from_x.assign(static_cast<std::size_t>(depth) + 1, 0.0f);
+  float up = 0.0f;
+  for (int d = depth; d >= 0; --d) {
+    path[d] = x;
+    length_from_x[d] = up;
+    up += x->dist;
+    x = x->parent;
+  }
+}
+
+// Climbs from y, at depth d, until it meets path (from path_to_top); y and d
+// become the meeting node and its depth. Returns the length climbed.
+float climb_to_path(const GuideTreeNode*& y, int& d, const std::vector<const GuideTreeNode*>& path) {
+  const int top_depth = static_cast<int>(path.size()) - 1;
+  float length = 0.0f;
+  while (!(d <= top_depth && path[d] == y)) {
+    length += y->dist;
+    y = y->parent;
+    --d;
+  }
+  return length;
+}
+
 float mean_of(float sum, int count) {
   return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
@@ -405,18 +433,9 @@ float root_side_mean_difference(const GuideTreeNode* top, float& max_length) {
 // the inside leaves; max_length gets the longest climb of any leaf (an outside
 // leaf's climb ends where it meets p's path, without the part from p).
 float node_side_mean_difference(const GuideTreeNode* p, float& max_length) {
-  // p's path to the top by depth, and the length from p up to each node on it.
-  const int p_depth = node_depth(p);
-  std::vector<const GuideTreeNode*> path(static_cast<std::size_t>(p_depth) + 1);
-  std::vector<float> length_from_p(static_cast<std::size_t>(p_depth) + 1);
-  float up = 0.0f;
-  const GuideTreeNode* x = p;
-  for (int d = p_depth; d >= 0; --d) {
-    path[d] = x;
-    length_from_p[d] = up;
-    up += x->dist;
-    x = x->parent;
-  }
+  std::vector<const GuideTreeNode*> path;
+  std::vector<float> length_from_p;
+  path_to_top(p, node_depth(p), path, length_from_p);
 
   float sum_inside = 0.0f, sum_outside = 0.0f;
   int count_inside = 0, count_outside = 0;
@@ -424,12 +443,7 @@ float node_side_mean_difference(const GuideTreeNode* p, float& max_length) {
   for (std::size_t k = 0; k < tree_leaf_nodes.size(); ++k) {
     const GuideTreeNode* y = tree_leaf_nodes[k];
     int d = leaf_depths[k];
-    float length = 0.0f;
-    while (!(d <= p_depth && path[d] == y)) {
-      length += y->dist;
-      y = y->parent;
-      --d;
-    }
+    const float length = climb_to_path(y, d, path);
     if (y == p) {
       sum_inside += length;
       ++count_inside;
@@ -620,9 +634,6 @@ void mark_leaf(const GuideTreeNode* leaf, std::vector<int>& row, int code) {
   }
 }
 
-void mark_left_leaf(const GuideTreeNode* leaf, std::vector<int>& row) { mark_leaf(leaf, row, 1); }
-void mark_right_leaf(const GuideTreeNode* leaf, std::vector<int>& row) { mark_leaf(leaf, row, 2); }
-
 // What one finished child passes up: a leaf, or the row of an internal node's set
 // (whose members are its nonzero entries).
 struct GroupPart {
@@ -644,11 +655,7 @@ int save_group_set(const GroupPart& left, const GroupPart& right) {
     const GroupPart& part = *sides[side];
     const int code = side + 1;
     if (part.leaf != nullptr) {
-      if (code == 1) {
-        mark_left_leaf(part.leaf, row);
-      } else {
-        mark_right_leaf(part.leaf, row);
-      }
+      mark_leaf(part.leaf, row, code);
     } else {
       const std::vector<int>& below = group_sets[part.row];
       for (int k = 1; k <= n; ++k) {
@@ -730,27 +737,11 @@ int tree_distances(int n) {
   std::vector<float> length_from_i;
   for (int i = 1; i <= n; ++i) {
     lengths[i].assign(static_cast<std::size_t>(i), 0.0);
-    // Leaf i's path to the top by depth, with the length from leaf i up to each node.
-    const int di = depth[i];
-    path.assign(static_cast<std::size_t>(di) + 1, nullptr);
-    length_from_i.assign(static_cast<std::size_t>(di) + 1, 0.0f);
-    float up = 0.0f;
-    const GuideTreeNode* x = leaf_of_sequence[i - 1];
-    for (int d = di; d >= 0; --d) {
-      path[d] = x;
-      length_from_i[d] = up;
-      up += x->dist;
-      x = x->parent;
-    }
+    path_to_top(leaf_of_sequence[i - 1], depth[i], path, length_from_i);
     for (int j = 1; j < i; ++j) {
       const GuideTreeNode* y = leaf_of_sequence[j - 1];
       int d = depth[j];
-      float from_j = 0.0f;
-      while (!(d <= di && path[d] == y)) {
-        from_j += y->dist;
-        y = y->parent;
-        --d;
-      }
+      const float from_j = climb_to_path(y, d, path);
       double length = static_cast<double>(from_j) + static_cast<double>(length_from_i[d]);
       if (length < 0.01) {
         length = 0.01;

@@ -30,7 +30,6 @@ std::vector<char> gap_columns;
 std::vector<double> left_branch;
 std::vector<double> right_branch;
 std::vector<double> node_height;
-std::vector<int> removed_index;
 
 static bool processor_has_wide_vectors() {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -67,7 +66,6 @@ void release_tree_storage() {
   release(left_branch);
   release(right_branch);
   release(node_height);
-  release(removed_index);
   release(gap_columns);
   release(column_index);
   release(range_site_codes);
@@ -421,15 +419,6 @@ const char* side_format(bool node, bool last) {
 
 double snap_to_zero(double length) { return std::fabs(length) < 0.0001 ? 0.0 : length; }
 
-// The latest row before `before` (searching down to 1) in which index is 1; 0
-// when there is none.
-int latest_row_with(const TreeRows& rows, int before, int index) {
-  for (int r = before - 1; r >= 1; --r) {
-    if (rows[r][index] == 1) return r;
-  }
-  return 0;
-}
-
 // Marks in row `row` with `mark` the members of the node at index: the index
 // alone for a single sequence, else the members of the latest earlier row that
 // holds it. Used for the cycle rows (mark 1) and the final groups.
@@ -468,6 +457,13 @@ void report_status(int cycle, int count, std::vector<int>* cycle_counts) {
 
 }  // namespace
 
+int latest_row_with(const TreeRows& rows, int before, int index) {
+  for (int r = before - 1; r >= 1; --r) {
+    if (rows[r][index] == 1) return r;
+  }
+  return 0;
+}
+
 void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
   const int n_seqs = w.n;
   if (report != nullptr) write_join_header(report);
@@ -486,7 +482,6 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
   w.left.assign(n_seqs + 1, 0.0);
   w.right.assign(n_seqs + 1, 0.0);
   w.height.assign(n_seqs + 1, 0.0);
-  w.removed.assign(n_seqs + 1, 0);
   w.slots = n_seqs;
   w.slot_index.resize(n_seqs + 1);
   for (int k = 0; k <= n_seqs; ++k) w.slot_index[k] = k;
@@ -591,7 +586,6 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
     if (d <= 0) d = 0.000001;
     w.height[i] = d * 0.5;
     --nodes;
-    w.removed[j] = 1;
     w.dead[sj] = infinity;
     ++dead_slots;
 
@@ -663,11 +657,9 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   left_branch = w.left;
   right_branch = w.right;
   node_height = w.height;
-  removed_index = w.removed;
   left_branch.resize(n + 1, 0.0);
   right_branch.resize(n + 1, 0.0);
   node_height.resize(n + 1, 0.0);
-  removed_index.resize(n + 1, 0);
 }
 
 // ===========================================================================
@@ -706,28 +698,27 @@ void use_every_column(int length) {
 
 void distances_for_tree_outputs(std::FILE* nj_file) {
   use_every_column(seq_lengths[1]);
-  // The report shows the distances as they are computed; the tree file's are
-  // computed again without it, as the steps of a tree job go.
-  if (output_tree_nj) {
-    report_verbose = true;
-    compute_divergence_distances(nj_file);
-  }
-  if (output_tree_phylip) {
-    report_verbose = false;
-    compute_divergence_distances(nullptr);
-  }
+  // The distances depend only on the alignment: the report shows them as they
+  // are computed, and every other output uses the same ones.
+  report_verbose = output_tree_nj;
+  compute_divergence_distances(nj_file);
 }
 
-void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
+bool tree_job_alignment_ready(int minimum) {
   size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
   if (no_sequences) {
     show_error("You must load an alignment first");
-    return;
+    return false;
   }
-  if (seq_count < 2) {
+  if (seq_count < minimum) {
     show_error("Alignment has only %d sequences", seq_count);
-    return;
+    return false;
   }
+  return true;
+}
+
+void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
+  if (!tree_job_alignment_ready(2)) return;
   tree_first = 1;
   tree_last = seq_count;
   const std::string root = get_file_root(infile);
@@ -740,12 +731,8 @@ void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& di
   std::FILE*& phylip_file = outputs[1].file;
   std::FILE*& dist_file = outputs[2].file;
 
-  distances_for_tree_outputs(nj_file);
-  if (output_tree_dist) {
-    report_verbose = false;
-    compute_divergence_distances(nullptr);
-    write_distance_matrix(dist_file);
-  }
+  if (output_tree_nj || output_tree_phylip || output_tree_dist) distances_for_tree_outputs(nj_file);
+  if (output_tree_dist) write_distance_matrix(dist_file);
 
   report_verbose = output_tree_nj;
   TreeRows rows;

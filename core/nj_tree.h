@@ -23,7 +23,6 @@ extern std::vector<char> gap_columns;    // columns 1..L: 1 when some sequence o
 extern std::vector<double> left_branch;  // 1..N: lower-index side of each cycle; N-2..N the final three
 extern std::vector<double> right_branch; // 1..N: higher-index side of each cycle
 extern std::vector<double> node_height;  // 1..N: 0 for a single sequence, else half the joining distance
-extern std::vector<int> removed_index;   // 1..N: 1 once the index is merged away
 // Whether the distance and joining loops use the processor's 4-double vectors
 // (set from the processor at start; the results are the same either way).
 extern bool tree_wide_vectors;
@@ -32,8 +31,16 @@ extern bool tree_wide_vectors;
 int tree_size();
 // Gives rows the shape of a tree of n sequences, all zero.
 void alloc_tree_rows(TreeRows& rows, int n);
-// Releases the branch arrays, heights, removal flags, gap columns and column index.
+// Releases the branch arrays, heights, gap columns and column index.
 void release_tree_storage();
+// The latest row before `before` (searching down to 1) in which index is 1: the
+// cluster that index heads there; 0 when index is a single sequence.
+int latest_row_with(const TreeRows& rows, int before, int index);
+
+// The checks that open a job on the loaded alignment (the tree job, the
+// bootstrap job): sequences loaded, at least minimum of them. False after the
+// error message.
+bool tree_job_alignment_ready(int minimum);
 
 // The tree job on the loaded alignment. Each empty name is derived from the
 // sequence file (root + "ph", "nj" or "dst") and filled in.
@@ -51,9 +58,9 @@ bool write_guide_tree(std::FILE*& file, int first, int count);
 int compute_divergence_distances(std::FILE* report);
 // The sites are the columns 1..length in order (column_index the identity).
 void use_every_column(int length);
-// The distances of a tree job over every column of sequences tree_first..tree_last:
-// with the report (into nj_file) when the NJ report is selected, then quietly
-// when the PHYLIP tree is.
+// The distances of a tree job over every column of sequences tree_first..tree_last,
+// computed once for all its outputs: with the report (into nj_file) when the NJ
+// report is selected, else quietly.
 void distances_for_tree_outputs(std::FILE* nj_file);
 
 // Fills gap_columns over the columns 1..length of the range's first sequence.
@@ -82,7 +89,6 @@ struct JoinWorkspace {
   std::vector<double> column_sums;     // 1..slots
   std::vector<double> numerators;      // one row of criterion numerators
   std::vector<double> left, right, height;  // 1..n: branch lengths and heights by tree index
-  std::vector<int> removed;                 // 1..n
 };
 
 // Shapes w for n sequences; every distance 0.

@@ -97,12 +97,12 @@ bool square_value(const std::string& token, int factor, std::int16_t& value) {
   return true;
 }
 
-// Reads the header and rows of a square matrix from lines (the whole file).
-// False on a malformed file; the caller reports it.
-bool parse_square_matrix(const std::vector<std::string>& lines, UserMatrix& um) {
-  std::size_t k = 0;
-  while (k < lines.size() && is_comment_line(lines[k])) ++k;
-  if (k == lines.size()) return false;
+// Reads the header (lines[header_line], the first line that is no comment) and
+// rows of a square matrix from lines (the whole file). False on a malformed file;
+// the caller reports it.
+bool parse_square_matrix(const std::vector<std::string>& lines, std::size_t header_line, UserMatrix& um) {
+  std::size_t k = header_line;
+  if (k >= lines.size()) return false;
 
   // Header: a letter is taken and the character after it is passed over unseen,
   // so letters written together ("ARN") give every other letter. Any other
@@ -291,7 +291,7 @@ UserMatrix* read_score_matrix_file(const std::string& file_name) {
     show_error("blast matrix %s is not compatible with alphabet size %d\n", file_name.c_str(), word_length);
     return free_user_matrix(um);
   }
-  if (!parse_square_matrix(lines, *um)) {
+  if (!parse_square_matrix(lines, first, *um)) {
     show_error("wrong format in matrix %s", file_name.c_str());
     return free_user_matrix(um);
   }

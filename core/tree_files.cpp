@@ -27,15 +27,6 @@ int first_member(const TreeRows& rows, int cycle, int group, int n) {
   return 0;
 }
 
-// The latest row before cycle that holds sequence p (the cluster p heads); 0
-// when p is a single sequence there.
-int cluster_row(const TreeRows& rows, int cycle, int p) {
-  for (int r = cycle - 1; r >= 1; --r) {
-    if (rows[r][p] == 1) return r;
-  }
-  return 0;
-}
-
 // Clears in row cycle the members of the cluster of row r.
 void clear_cluster(TreeRows& rows, int cycle, int r, int n) {
   for (int k = 1; k <= n; ++k) {
@@ -50,37 +41,22 @@ int write_newick_subtree(TreeRows& rows, std::FILE* file, int cycle, int group, 
   const bool top = cycle == n - 2;
   if (!top) std::fprintf(file, "(");
 
-  int p = first_member(rows, cycle, group, n);
-  if (p == 0) return cycle;
-  int r = cluster_row(rows, cycle, p);
-  if (r == 0) {
-    rows[cycle][p] = 0;
-    write_name(file, p);
-    if (top) return 0;
-    std::fprintf(file, ":%7.5f,\n", left_branch[cycle]);
-  } else {
-    clear_cluster(rows, cycle, r, n);
-    write_newick_subtree(rows, file, r, 1, label_type);
+  // The two sides of the join; at the top the group is one side, written alone.
+  for (int side = 0; side < 2; ++side) {
+    const int p = first_member(rows, cycle, group, n);
+    if (p == 0) return cycle;
+    const int r = latest_row_with(rows, cycle, p);
+    if (r == 0) {
+      rows[cycle][p] = 0;
+      write_name(file, p);
+    } else {
+      clear_cluster(rows, cycle, r, n);
+      write_newick_subtree(rows, file, r, 1, label_type);
+    }
     if (top) return r;
-    std::fprintf(file, ":%7.5f", left_branch[cycle]);
-    if (label_type == TREE_LABELS_BRANCH && cycle_count(r) > 0) std::fprintf(file, "[%d]", cycle_count(r));
-    std::fprintf(file, ",\n");
-  }
-
-  // The second side of the join.
-  p = first_member(rows, cycle, group, n);
-  if (p == 0) return cycle;
-  r = cluster_row(rows, cycle, p);
-  if (r == 0) {
-    rows[cycle][p] = 0;
-    write_name(file, p);
-    std::fprintf(file, ":%7.5f)\n", right_branch[cycle]);
-  } else {
-    clear_cluster(rows, cycle, r, n);
-    write_newick_subtree(rows, file, r, 1, label_type);
-    std::fprintf(file, ":%7.5f", right_branch[cycle]);
-    if (label_type == TREE_LABELS_BRANCH && cycle_count(r) > 0) std::fprintf(file, "[%d]", cycle_count(r));
-    std::fprintf(file, ")\n");
+    std::fprintf(file, ":%7.5f", side == 0 ? left_branch[cycle] : right_branch[cycle]);
+    if (r != 0 && label_type == TREE_LABELS_BRANCH && cycle_count(r) > 0) std::fprintf(file, "[%d]", cycle_count(r));
+    std::fprintf(file, side == 0 ? ",\n" : ")\n");
   }
   if (label_type == TREE_LABELS_NODE && cycle_count(cycle) > 0) std::fprintf(file, "%d", cycle_count(cycle));
   return cycle;
