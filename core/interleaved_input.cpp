@@ -252,14 +252,7 @@ void parse_mask_line(const char* text, int& position, int max_len) {
   std::size_t p = 0;
   for (;;) {
     char group[MAX_WORD_LENGTH];
-    int held = 0;
-    while (held < word_length) {
-      char c = text[p];
-      if (c == '\0' || c == '\n') return;
-      ++p;
-      if (is_space(c)) continue;
-      group[held++] = c;
-    }
+    if (!next_word_group(text, p, group)) return;
     char mark = std::isdigit(static_cast<unsigned char>(group[0])) ? group[0] : '-';
     if (position < max_len && position < static_cast<int>(read_gap_mask.size())) {
       read_gap_mask[position] = static_cast<unsigned char>(mark);
@@ -357,13 +350,7 @@ void read_gde_gap_mask(int max_len) {
     }
     std::string rest = line->substr(4);
     std::size_t paren = rest.find('(');
-    std::string name = rest.substr(0, std::min<std::size_t>(paren, 27));
-    // Trailing blanks go, but never the first character.
-    while (name.size() > 1 && is_space(name.back())) name.pop_back();
-    for (char& c : name) {
-      if (is_space(c)) c = ' ';
-    }
-    blanks_to_underscores(name);
+    std::string name = clean_gde_name(rest.substr(0, std::min<std::size_t>(paren, 27)));
     long offset = 0;
     if (paren != std::string::npos) offset = std::strtol(rest.c_str() + paren + 1, nullptr, 10);
     if (offset < 0) offset = 0;
