@@ -47,6 +47,15 @@ int columns_filled(int s, int first_column, int count) {
   return j;
 }
 
+// Writes the words of columns start+1..stop of sequence s, a blank after every
+// tenth column (the blocks of GCG/MSF and PHYLIP).
+void write_block_words(std::FILE* file, int s, int first_column, int start, int stop) {
+  for (int j = start + 1; j <= stop; ++j) {
+    put_word(file, output_word(s, first_column, j));
+    if (j % 10 == 0) std::fputs(" ", file);
+  }
+}
+
 // Writes the words of columns 1..filled of sequence s, w per line.
 void write_wrapped_words(std::FILE* file, int s, int first_column, int filled, int w) {
   for (int j = 1; j <= filled; ++j) {
@@ -102,10 +111,7 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
     for (int p = first; p <= last; ++p) {
       const int s = output_index[p];
       std::fprintf(file, "\n%-*s ", max_name_length + 5, seq_names[s].c_str());
-      for (int j = start + 1; j <= stop; ++j) {
-        put_word(file, output_word(s, first_column, j));
-        if (j % 10 == 0) std::fputs(" ", file);
-      }
+      write_block_words(file, s, first_column, start, stop);
     }
   }
   std::fputs("\n\n", file);
@@ -153,10 +159,7 @@ bool write_phylip_file(std::FILE* file, int first_column, int count, int first, 
       } else {
         std::fputs("\n           ", file);
       }
-      for (int j = start + 1; j <= stop; ++j) {
-        put_word(file, output_word(s, first_column, j));
-        if (j % 10 == 0) std::fputs(" ", file);
-      }
+      write_block_words(file, s, first_column, start, stop);
     }
     std::fputs("\n", file);
   }
