@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "core/aln_output.h"
 #include "core/messages.h"
@@ -133,13 +134,13 @@ bool write_phylip_file(std::FILE* file, int first_column, int count, int first, 
     short_names.push_back(name.substr(0, 10));
   }
   if (truncated) {
+    // A table of the names seen, not every pair compared: sets may hold 100,000.
     bool ambiguous = false;
-    for (std::size_t i = 0; i < short_names.size() && !ambiguous; ++i) {
-      for (std::size_t j = i + 1; j < short_names.size(); ++j) {
-        if (short_names[i] == short_names[j]) {
-          ambiguous = true;
-          break;
-        }
+    std::unordered_set<std::string> seen;
+    for (const std::string& name : short_names) {
+      if (!seen.insert(name).second) {
+        ambiguous = true;
+        break;
       }
     }
     if (ambiguous) {
