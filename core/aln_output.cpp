@@ -187,22 +187,19 @@ bool open_selected_outputs(const std::string& root) {
     show_error("You must select an alignment output format");
     return false;
   }
-  for (std::size_t k = 0; k < formats.size(); ++k) {
-    const OutputFormat& format = formats[k];
-    if (!*format.selected) continue;
-    if (!outfile.empty()) {
-      *format.name = outfile;
-      *format.file = open_named_output_file(outfile);
-    } else {
-      *format.file = open_derived_output_file(root, *format.name, format.extension);
-    }
-    if (*format.file == nullptr) {
-      // Nothing is written when one output cannot be opened: drop the others.
-      for (std::size_t j = 0; j < k; ++j) discard_output_file(*formats[j].file);
-      return false;
-    }
+  // A named output file takes every selected output; otherwise each name is
+  // derived from root.
+  std::vector<JobOutput> outputs;
+  for (const OutputFormat& format : formats) {
+    if (*format.selected) *format.name = outfile;
+    outputs.push_back({*format.selected, format.name, format.extension, nullptr});
   }
-  return true;
+  // Nothing is written when one output cannot be opened: the others are dropped.
+  const bool opened = open_job_outputs(outputs, root);
+  for (std::size_t k = 0; k < formats.size(); ++k) {
+    if (*formats[k].selected) *formats[k].file = outputs[k].file;
+  }
+  return opened;
 }
 
 bool write_selected_outputs(int first, int last) {

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "core/aln_output.h"
 #include "core/messages.h"
@@ -45,6 +46,15 @@ int columns_filled(int s, int first_column, int count) {
   int j = 0;
   while (j < count && column_code(s, first_column + j) != SEQ_END_CODE) ++j;
   return j;
+}
+
+// Writes the words of columns start+1..stop of sequence s, a blank after every
+// tenth column (the blocks of GCG/MSF and PHYLIP).
+void write_block_words(std::FILE* file, int s, int first_column, int start, int stop) {
+  for (int j = start + 1; j <= stop; ++j) {
+    put_word(file, output_word(s, first_column, j));
+    if (j % 10 == 0) std::fputs(" ", file);
+  }
 }
 
 // Writes the words of columns 1..filled of sequence s, w per line.
@@ -102,10 +112,7 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
     for (int p = first; p <= last; ++p) {
       const int s = output_index[p];
       std::fprintf(file, "\n%-*s ", max_name_length + 5, seq_names[s].c_str());
-      for (int j = start + 1; j <= stop; ++j) {
-        put_word(file, output_word(s, first_column, j));
-        if (j % 10 == 0) std::fputs(" ", file);
-      }
+      write_block_words(file, s, first_column, start, stop);
     }
   }
   std::fputs("\n\n", file);
@@ -127,13 +134,13 @@ bool write_phylip_file(std::FILE* file, int first_column, int count, int first, 
     short_names.push_back(name.substr(0, 10));
   }
   if (truncated) {
+    // A table of the names seen, not every pair compared: sets may hold 100,000.
     bool ambiguous = false;
-    for (std::size_t i = 0; i < short_names.size() && !ambiguous; ++i) {
-      for (std::size_t j = i + 1; j < short_names.size(); ++j) {
-        if (short_names[i] == short_names[j]) {
-          ambiguous = true;
-          break;
-        }
+    std::unordered_set<std::string> seen;
+    for (const std::string& name : short_names) {
+      if (!seen.insert(name).second) {
+        ambiguous = true;
+        break;
       }
     }
     if (ambiguous) {
@@ -153,10 +160,7 @@ bool write_phylip_file(std::FILE* file, int first_column, int count, int first, 
       } else {
         std::fputs("\n           ", file);
       }
-      for (int j = start + 1; j <= stop; ++j) {
-        put_word(file, output_word(s, first_column, j));
-        if (j % 10 == 0) std::fputs(" ", file);
-      }
+      write_block_words(file, s, first_column, start, stop);
     }
     std::fputs("\n", file);
   }

@@ -126,6 +126,14 @@ std::string block_line_name(const std::string& token) {
 // 2. The own alignment format
 // ===========================================================================
 
+// The second token of a line from position from on: the sequence text of a
+// sequence line, the mask text of a "!GM_" line.
+std::string second_token(const std::string& line, std::size_t from) {
+  std::size_t after_first = 0;
+  first_token(line, from, &after_first);
+  return first_token(line, after_first);
+}
+
 bool aln_block_line(const std::string& line) {
   return !is_aln_filler_line(line);
 }
@@ -153,11 +161,8 @@ int count_aln_records(bool append) {
   for (int k = 1; k <= n; ++k) {
     // The sequence text is the second token of the line; a residue count
     // after it is not sequence.
-    bool ok = for_each_block_line(aln_start(), ALN_BLOCKS, k, aln_block_line, [](const std::string& line) {
-      std::size_t after_name = 0;
-      first_token(line, 0, &after_name);
-      return collect(first_token(line, after_name), 0);
-    });
+    bool ok = for_each_block_line(aln_start(), ALN_BLOCKS, k, aln_block_line,
+                                  [](const std::string& line) { return collect(second_token(line, 0), 0); });
     if (!ok) return -1;
   }
   return n;
@@ -252,14 +257,7 @@ void parse_mask_line(const char* text, int& position, int max_len) {
   std::size_t p = 0;
   for (;;) {
     char group[MAX_WORD_LENGTH];
-    int held = 0;
-    while (held < word_length) {
-      char c = text[p];
-      if (c == '\0' || c == '\n') return;
-      ++p;
-      if (is_space(c)) continue;
-      group[held++] = c;
-    }
+    if (!next_word_group(text, p, group)) return;
     char mark = std::isdigit(static_cast<unsigned char>(group[0])) ? group[0] : '-';
     if (position < max_len && position < static_cast<int>(read_gap_mask.size())) {
       read_gap_mask[position] = static_cast<unsigned char>(mark);
@@ -283,13 +281,6 @@ void start_mask(const std::string& name, int max_len) {
   read_mask_name = name;
 }
 
-// The mask text of a "!GM_" line: the second token after the four characters.
-std::string aln_mask_text(const std::string& line) {
-  std::size_t after_name = 0;
-  first_token(line, 4, &after_name);
-  return first_token(line, after_name);
-}
-
 }  // namespace
 
 // The mask line stands at the same place among the '!' lines in front of every
@@ -309,7 +300,7 @@ void read_aln_gap_mask(int max_len) {
       if (accept_mask(name)) {
         mask_index = index;
         start_mask(name, max_len);
-        parse_mask_line(aln_mask_text(*line).c_str(), position, max_len);
+        parse_mask_line(second_token(*line, 4).c_str(), position, max_len);
         break;
       }
     }
@@ -340,7 +331,7 @@ void read_aln_gap_mask(int max_len) {
       read_mask_type = 0;
       return;
     }
-    parse_mask_line(aln_mask_text(*line).c_str(), position, max_len);
+    parse_mask_line(second_token(*line, 4).c_str(), position, max_len);
     skip_annotation();
   }
 }
@@ -357,13 +348,7 @@ void read_gde_gap_mask(int max_len) {
     }
     std::string rest = line->substr(4);
     std::size_t paren = rest.find('(');
-    std::string name = rest.substr(0, std::min<std::size_t>(paren, 27));
-    // Trailing blanks go, but never the first character.
-    while (name.size() > 1 && is_space(name.back())) name.pop_back();
-    for (char& c : name) {
-      if (is_space(c)) c = ' ';
-    }
-    blanks_to_underscores(name);
+    std::string name = clean_gde_name(rest.substr(0, std::min<std::size_t>(paren, 27)));
     long offset = 0;
     if (paren != std::string::npos) offset = std::strtol(rest.c_str() + paren + 1, nullptr, 10);
     if (offset < 0) offset = 0;

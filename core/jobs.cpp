@@ -44,14 +44,6 @@ void close_log() {
   if (keep_log_file && log_file != nullptr) finish_output_file(log_file);
 }
 
-void drop_profile_masks() {
-  profile1_mask_type = profile2_mask_type = 0;
-  profile1_gap_mask.clear();
-  profile2_gap_mask.clear();
-  profile1_mask_name.clear();
-  profile2_mask_name.clear();
-}
-
 // False when the pairwise score table cannot be built: the distances are then
 // not computed, and a guide tree made from them would only look like one.
 bool pairwise_stage(int r0, int r1, int c0, int c1) {
@@ -84,6 +76,17 @@ bool resetting_gaps() {
   return reset_new_gaps || reset_all_gaps;
 }
 
+// Distances within a range of sequences from their percent identities.
+void identity_distances(int first, int last, bool whole_percent) {
+  for (int i = first; i <= last; ++i) {
+    for (int j = i + 1; j <= last; ++j) {
+      double p = compute_percent_identity(i, j);
+      if (whole_percent) p = static_cast<int>(p);
+      tmat[i][j] = tmat[j][i] = (100.0 - p) / 100.0;
+    }
+  }
+}
+
 // Ends a job before its outputs are written: they, and a guide tree file not
 // yet written, keep their old contents; the running log is kept.
 void stop_job(std::FILE*& tree_file) {
@@ -97,15 +100,27 @@ void stop_job() {
   stop_job(none);
 }
 
-// Distances within a range of sequences from their percent identities.
-void identity_distances(int first, int last, bool whole_percent) {
-  for (int i = first; i <= last; ++i) {
-    for (int j = i + 1; j <= last; ++j) {
-      double p = compute_percent_identity(i, j);
-      if (whole_percent) p = static_cast<int>(p);
-      tmat[i][j] = tmat[j][i] = (100.0 - p) / 100.0;
-    }
+// The pairwise stage from column c0 on, then the guide tree of all sequences
+// into tree_file (open when there are two or more). False after stopping the job.
+bool pairwise_and_tree_stage(std::FILE*& tree_file, std::string& tree_name, int c0) {
+  if (!pairwise_stage(0, seq_count, c0, seq_count) ||
+      (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name))) {
+    stop_job(tree_file);
+    return false;
   }
+  return true;
+}
+
+// The guide tree of one profile (sequences first..first+count-1) from their
+// percent identities. False after stopping the job.
+bool profile_tree_stage(int first, int count, std::string& tree_name, const std::string& file_name) {
+  identity_distances(first, first + count - 1, true);
+  std::FILE* tree_file = open_guide_tree_file(tree_name, get_file_root(file_name));
+  if (tree_file == nullptr || !write_tree_file(tree_file, first, count, tree_name)) {
+    stop_job(tree_file);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -118,7 +133,7 @@ void run_complete_alignment(std::string& tree_name) {
   // A very large set of sequences gets its distance matrix only when a job needs it.
   size_distance_matrix(seq_count);
   open_log(1);
-  drop_profile_masks();
+  clear_profile_masks();
   std::string root = get_file_root(infile);
   if (!interactive && !open_selected_outputs(root)) return stop_job();
   std::FILE* tree_file = nullptr;
@@ -128,8 +143,7 @@ void run_complete_alignment(std::string& tree_name) {
   }
   save_parameter_file();
   if (resetting_gaps()) strip_gaps_all();
-  if (!pairwise_stage(0, seq_count, 0, seq_count)) return stop_job(tree_file);
-  if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
+  if (!pairwise_and_tree_stage(tree_file, tree_name, 0)) return;
   close_log();
   open_log(2);
   if (align_progressively(0, tree_name) <= 0) return stop_job();
@@ -146,7 +160,7 @@ void run_guide_tree_only(std::string& tree_name) {
     show_error("No sequences in memory. Load sequences first.");
     return stop_job();
   }
-  drop_profile_masks();
+  clear_profile_masks();
   if (resetting_gaps()) strip_gaps_all();
   if (seq_count < 2) {
     show_error("Less than 2 sequences in memory. Phylogenetic tree cannot be built.");
@@ -169,7 +183,7 @@ void run_alignment_from_tree(std::string& tree_name) {
     show_error("No sequences in memory. Load sequences first.");
     return stop_job();
   }
-  drop_profile_masks();
+  clear_profile_masks();
   std::string root = get_file_root(infile);
   if (!interactive && !open_selected_outputs(root)) return stop_job();
   if (resetting_gaps()) strip_gaps_all();
@@ -218,21 +232,12 @@ void run_sequences_to_profile(std::string& tree_name) {
         return stop_job();
       }
     }
-    if (!pairwise_stage(0, seq_count, profile1_count - 1, seq_count)) {
+    if (!pairwise_and_tree_stage(tree_file, tree_name, profile1_count - 1)) {
       use_profile2_mask = saved_use_profile2_mask;
-      return stop_job(tree_file);
-    }
-    if (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name)) {
-      use_profile2_mask = saved_use_profile2_mask;
-      return stop_job(tree_file);
+      return;
     }
   }
-  if (newtree) {
-    // The guide tree is the result.
-    discard_alignment_outputs();
-    close_log();
-    return;
-  }
+  if (newtree) return stop_job();  // the guide tree is the result
   close_log();
   open_log(2);
   int result = add_sequences_to_profile(profile1_count - 1, tree_name);
@@ -261,26 +266,12 @@ void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tr
   const bool reuse1 = profile1_count >= 2 && usetree1;
   const bool reuse2 = (seq_count - profile1_count) >= 2 && usetree2;
   save_parameter_file();
-  if (!reuse1 && profile1_count >= 2) {
-    identity_distances(1, profile1_count, true);
-    std::FILE* tree_file = open_guide_tree_file(profile1_tree, get_file_root(profile1));
-    if (tree_file == nullptr) return stop_job();
-    if (!write_tree_file(tree_file, 1, profile1_count, profile1_tree)) return stop_job(tree_file);
-  }
-  if (!reuse2 && seq_count - profile1_count >= 2) {
-    identity_distances(profile1_count + 1, seq_count, true);
-    std::FILE* tree_file = open_guide_tree_file(profile2_tree, get_file_root(profile2));
-    if (tree_file == nullptr) return stop_job();
-    if (!write_tree_file(tree_file, profile1_count + 1, seq_count - profile1_count, profile2_tree)) {
-      return stop_job(tree_file);
-    }
-  }
-  if (newtree1 || newtree2) {
-    // The guide trees are the result.
-    discard_alignment_outputs();
-    close_log();
+  if (!reuse1 && profile1_count >= 2 && !profile_tree_stage(1, profile1_count, profile1_tree, profile1)) return;
+  if (!reuse2 && seq_count - profile1_count >= 2 &&
+      !profile_tree_stage(profile1_count + 1, seq_count - profile1_count, profile2_tree, profile2)) {
     return;
   }
+  if (newtree1 || newtree2) return stop_job();  // the guide trees are the result
   if (align_profiles_initially() <= 0) return stop_job();
   strip_gaps_profile1();
   strip_gaps_profile2();

@@ -48,11 +48,7 @@ int load_sequences(bool append) {
     show_error("No sequences in file!  Bad format?");
     return 0;
   }
-  profile1_mask_type = profile2_mask_type = 0;
-  profile1_gap_mask.clear();
-  profile2_gap_mask.clear();
-  profile1_mask_name.clear();
-  profile2_mask_name.clear();
+  clear_profile_masks();
   seq_count = append ? seq_count + n : n;
   no_sequences = false;
   return n;
@@ -66,7 +62,6 @@ int load_profile() {
   int n;
   if (profile_number == 1) {
     n = read_sequence_file(1, false);
-    if (n == 0) show_error("No sequences in file!  Bad format?");
     if (n > 0) {
       take_read_mask(profile1_mask_type, profile1_gap_mask, profile1_mask_name, seq_lengths[1]);
       profile1_count = n;
@@ -77,7 +72,6 @@ int load_profile() {
     }
   } else {
     n = read_sequence_file(profile1_count + 1, true);
-    if (n == 0) show_error("No sequences in file!  Bad format?");
     if (n > 0) {
       take_read_mask(profile2_mask_type, profile2_gap_mask, profile2_mask_name, seq_lengths[profile1_count + 1]);
       show_info("No. of seqs in profile=%d", n);
@@ -88,6 +82,7 @@ int load_profile() {
     }
   }
   drop_read_mask();
+  if (n == 0) show_error("No sequences in file!  Bad format?");
   if (n <= 0) return n;
   const int from = profile2_empty ? 1 : profile1_count + 1;
   for (int i = from; i <= seq_count; ++i) {

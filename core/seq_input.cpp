@@ -106,19 +106,24 @@ void clear_record(SequenceRecord& record) {
   record.codes.assign(1, 0);
 }
 
+bool next_word_group(const char* text, std::size_t& p, char* group) {
+  int held = 0;
+  while (held < word_length) {
+    char c = text[p];
+    if (c == '\0' || c == '\n') return false;
+    ++p;
+    if (is_space(c)) continue;  // a group may span blanks
+    group[held++] = c;
+  }
+  return true;
+}
+
 bool parse_word_line(const char* text, SequenceRecord& record) {
   std::size_t p = 0;
   for (;;) {
     ResidueWord word;
     std::memset(word.c, 0, sizeof word.c);
-    int held = 0;
-    while (held < word_length) {
-      char c = text[p];
-      if (c == '\0' || c == '\n') return true;  // a group cut short is dropped
-      ++p;
-      if (is_space(c)) continue;  // a group may span blanks
-      word.c[held++] = c;
-    }
+    if (!next_word_group(text, p, word.c)) return true;
     char lead = word.c[0];
     if (is_letter(lead)) {
       int code = find_alphabet_word(residue_words, capitalize_word(word));
@@ -136,13 +141,27 @@ bool parse_word_line(const char* text, SequenceRecord& record) {
   }
 }
 
-std::string clean_name(std::string name) {
-  trim_trailing_space(name);
+namespace {
+
+void underscore_name(std::string& name) {
   // Tabs and other white space would split the name in every output.
   for (char& c : name) {
     if (is_space(c)) c = ' ';
   }
   blanks_to_underscores(name);
+}
+
+}  // namespace
+
+std::string clean_name(std::string name) {
+  trim_trailing_space(name);
+  underscore_name(name);
+  return name;
+}
+
+std::string clean_gde_name(std::string name) {
+  while (name.size() > 1 && is_space(name.back())) name.pop_back();
+  underscore_name(name);
   return name;
 }
 
@@ -468,14 +487,7 @@ int read_pearson_record(SequenceRecord& record) {
 
 int read_gde_record(SequenceRecord& record) {
   if (!find_line([](const std::string& l) { return l[0] == '%'; })) return 0;
-  std::string name = sequence_file.lines[record_line].substr(1, MAX_NAME_LENGTH);
-  // Trailing blanks go, but never the first character.
-  while (name.size() > 1 && is_space(name.back())) name.pop_back();
-  for (char& c : name) {
-    if (is_space(c)) c = ' ';
-  }
-  blanks_to_underscores(name);
-  record.name = name;
+  record.name = clean_gde_name(sequence_file.lines[record_line].substr(1, MAX_NAME_LENGTH));
   ++record_line;
   while (const std::string* line = line_at(record_line)) {
     if (opens_gde_entry(*line)) break;
@@ -606,8 +618,6 @@ int read_sequence_file(int first, bool append) {
     }
   }
   ReaderState saved = save_reader_state();
-  const int old_new_gap = new_gap_code;
-  const int old_input_gap = input_gap_code;
   auto fail = [&saved](int result) {
     restore_reader_state(saved);
     sequence_file = SequenceFile();
@@ -660,7 +670,7 @@ int read_sequence_file(int first, bool append) {
     return fail(-1);
   }
 
-  store_records(records, first, old_new_gap, old_input_gap);
+  store_records(records, first, saved.new_gap, saved.input_gap);
 
   if (profile_number > 0) {
     rewind_sequence_file();

@@ -91,6 +91,14 @@ bool parse_word_line(const char* text, SequenceRecord& record);
 // Trailing white space removed, then blanks and the characters ; , ( ) : made '_'
 // (other white space too, so a name stays one token in every output).
 std::string clean_name(std::string name);
+// The same for a GDE name, whose first character is never removed (a name of
+// one blank becomes "_").
+std::string clean_gde_name(std::string name);
+
+// Takes the next group of word_length characters of text from p on into group
+// (blanks skipped inside a group; p moves past it). False at the end of the
+// line: a group cut short there is dropped.
+bool next_word_group(const char* text, std::size_t& p, char* group);
 
 // The first word of text after skipping leading white space, cut at the next
 // white space; next receives the position after it.

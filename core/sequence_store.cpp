@@ -41,6 +41,14 @@ char mask_char(int entry) {
   return static_cast<char>(entry);
 }
 
+void clear_profile_masks() {
+  profile1_mask_type = profile2_mask_type = 0;
+  profile1_gap_mask.clear();
+  profile2_gap_mask.clear();
+  profile1_mask_name.clear();
+  profile2_mask_name.clear();
+}
+
 void alloc_sequence_store(int n) {
   if (n < 0) n = 0;
   seq_lengths.assign(n + 1, 0);

@@ -49,6 +49,8 @@ extern std::string profile2_mask_name;
 
 // The character a writer shows for a mask entry ('-' for an inserted column).
 char mask_char(int entry);
+// Both profiles without a mask (type 0, mask and name empty).
+void clear_profile_masks();
 
 // ---- Store operations ------------------------------------------------------
 
