@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/residue_words.h"
+#include "core/saturating.h"
 
 // One group's profile: row p+1 is column p (row 0 stands before the first column,
 // the row after the last is zero). Each row holds the entries of the codes 0..n+1
@@ -19,16 +20,6 @@ using GroupRows = std::vector<std::vector<ResidueCode>>;
 // The penalty file's value per residue code 0..n-1 (0 for words it does not name).
 // Replaced by every successful read_residue_gap_penalties, kept by a failed one.
 extern std::vector<int> residue_gap_penalties;
-
-// Truncates v toward zero into an int; values beyond the int range (an absurd
-// setting or matrix, or an infinity) stop at the nearest limit instead of wrapping,
-// and a NaN gives 0. Inline: the profile builders call it for every entry.
-inline int truncate_to_int(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 // True when the file can be read and every line that is not blank or a ruler holds
 // a word of exactly word_length characters followed by an integer (that an int can

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/saturating.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
@@ -557,15 +558,6 @@ void count_leaves_below() {
   for (GuideTreeNode* leaf : tree_leaf_nodes) {
     for (GuideTreeNode* x = leaf; x != nullptr; x = x->parent) ++x->leaf_count;
   }
-}
-
-// A real value truncated toward zero, held within int (a NaN counts 0): branch
-// lengths are the user's, so their products must not overflow the conversion.
-int truncate_to_int(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
 }
 
 // The raw weight of a leaf: over its path up to, not including, the top, the sum
