@@ -16,8 +16,7 @@ namespace {
 
 // A residue code (not a gap, not the end marker) at position p of sequence s.
 bool is_residue(int s, int p) {
-  int code = seq_codes[s][p];
-  return code >= 0 && code < residue_word_count;
+  return is_residue_code(seq_codes[s][p]);
 }
 
 // The code at position p, or a gap past the end of a shorter row.

@@ -164,8 +164,6 @@ bool read_residue_gap_penalties(const std::string& file_name) {
 // 2. Residue factors and the scaled opening penalty
 // ===========================================================================
 
-static bool is_residue(int code) { return code >= 0 && code < residue_word_count; }
-
 // Code of a row at column p; a row shorter than its group has gaps at the end.
 static int code_at(const std::vector<ResidueCode>& row, int p) {
   return p < static_cast<int>(row.size()) ? row[p] : new_gap_code;
@@ -179,7 +177,7 @@ void residue_gap_factors(const GroupRows& rows, int length, int first, int last,
   for (int p = 0; p < length; ++p) {
     for (int r = first; r < last; ++r) {
       int code = code_at(rows[r], p);
-      if (!is_residue(code)) continue;
+      if (!is_residue_code(code)) continue;
       int penalty = code < static_cast<int>(residue_gap_penalties.size()) ? residue_gap_penalties[code] : 0;
       // In 64 bits: 180 minus a user value near the int limit must not wrap.
       factors[p] = clamp_to_int((180 - static_cast<std::int64_t>(penalty)) / group_size);
@@ -238,7 +236,7 @@ void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_count
     if (!count_end_gaps) {
       from = -1;
       for (int p = 0; p < L; ++p) {
-        if (is_residue(code_at(row, p))) {
+        if (is_residue_code(code_at(row, p))) {
           if (from < 0) from = p;
           to = p;
         }
@@ -246,7 +244,7 @@ void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_count
       if (from < 0) continue;  // a row without residues adds nothing
     }
     for (int p = from; p <= to; ++p) {
-      if (!is_residue(code_at(row, p))) ++gap_counts[p];
+      if (!is_residue_code(code_at(row, p))) ++gap_counts[p];
     }
   }
 

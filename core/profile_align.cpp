@@ -22,8 +22,6 @@
 
 bool group_swap = false;
 
-static bool is_residue(int code) { return code >= 0 && code < residue_word_count; }
-
 // Index of a code among the profile's symbols 0..n+1, -1 for anything else.
 static int symbol_index(int code) {
   return (code >= 0 && code <= input_gap_code) ? code : -1;
@@ -218,7 +216,7 @@ std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, cons
 static int residue_count(const std::vector<ResidueCode>& row) {
   int k = 0;
   for (ResidueCode c : row) {
-    if (is_residue(c)) ++k;
+    if (is_residue_code(c)) ++k;
   }
   return k;
 }

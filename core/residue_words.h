@@ -37,6 +37,9 @@ extern int word_length;
 extern std::vector<ResidueWord> residue_words;
 extern int residue_word_count;  // n
 
+// A code of a residue word: 0..n-1 (not a gap, the end mark or -1).
+inline bool is_residue_code(int code) { return code >= 0 && code < residue_word_count; }
+
 // Set together after every read from the new n.
 extern int new_gap_code;       // n: a gap inserted by the last alignment
 extern int input_gap_code;     // n+1: a gap read from a file or kept from before
