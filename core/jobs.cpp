@@ -208,7 +208,12 @@ void run_sequences_to_profile(std::string& tree_name) {
   open_log(1);
   std::string root = get_file_root(profile2);
   if (!interactive && !open_selected_outputs(root)) return stop_job();
-  const bool saved_use_profile2_mask = use_profile2_mask;
+  // Profile 2's mask is left out for this job only: the setting comes back on
+  // every way out of it, so the jobs after it see it as it was.
+  struct KeepMaskSetting {
+    bool saved = use_profile2_mask;
+    ~KeepMaskSetting() { use_profile2_mask = saved; }
+  } keep_mask_setting;
   if (profile2_mask_type != 0 && use_profile2_mask && seq_count - profile1_count > 1) {
     show_warning("Warning: ignoring gap penalty mask for a list of sequences");
     use_profile2_mask = false;
@@ -222,27 +227,17 @@ void run_sequences_to_profile(std::string& tree_name) {
     mark_new_gaps_as_old();
   }
   if (!reuse) {
-    // A job that fails here must not leave profile 2's mask switched off for
-    // the jobs after it.
     std::FILE* tree_file = nullptr;
     if (seq_count >= 2) {
       tree_file = open_guide_tree_file(tree_name, root);
-      if (tree_file == nullptr) {
-        use_profile2_mask = saved_use_profile2_mask;
-        return stop_job();
-      }
+      if (tree_file == nullptr) return stop_job();
     }
-    if (!pairwise_and_tree_stage(tree_file, tree_name, profile1_count - 1)) {
-      use_profile2_mask = saved_use_profile2_mask;
-      return;
-    }
+    if (!pairwise_and_tree_stage(tree_file, tree_name, profile1_count - 1)) return;
   }
   if (newtree) return stop_job();  // the guide tree is the result
   close_log();
   open_log(2);
-  int result = add_sequences_to_profile(profile1_count - 1, tree_name);
-  use_profile2_mask = saved_use_profile2_mask;
-  if (result <= 0) return stop_job();
+  if (add_sequences_to_profile(profile1_count - 1, tree_name) <= 0) return stop_job();
   close_log();
   write_selected_outputs(1, seq_count);
   tree_name.clear();

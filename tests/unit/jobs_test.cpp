@@ -452,6 +452,21 @@ TEST(JobProfileMaskSetting, RestoredWhenTheGuideTreeCannotBeWritten) {
   EXPECT_FALSE(file_exists("list.aln"));
 }
 
+TEST(JobProfileMaskSetting, RestoredWhenTheGuideTreeIsTheResult) {
+  ScratchDir dir;
+  load_mask_profiles();
+  newtree = true;
+  std::string out = stdout_of([] {
+    std::string tree = "list.dnd";
+    run_sequences_to_profile(tree);
+  });
+  newtree = false;
+  EXPECT_NE(out.find("file created:   [list.dnd]"), std::string::npos) << out;
+  EXPECT_TRUE(use_profile2_mask);
+  EXPECT_TRUE(file_exists("list.dnd"));
+  EXPECT_FALSE(file_exists("list.aln"));
+}
+
 // ---------------------------------------------------------------------------
 // Drivers: percent identity, and where the score table fails
 // ---------------------------------------------------------------------------
