@@ -2,39 +2,18 @@
 
 #include "core/help_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "core/data_files.h"
 #include "core/messages.h"
 #include "core/output_files.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
-#ifndef QUENLORA_DATA_DIR
-#define QUENLORA_DATA_DIR "/usr/local/share/quenlora"
-#endif
-
 const char* const help_file_name = "dravelin.hlp";
 
 namespace {
-
-bool readable(const std::string& path) {
-  return access(path.c_str(), R_OK) == 0;
-}
-
-// The folder the running program was started from.
-std::string program_folder() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return std::string();
-  path[n] = '\0';
-  char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) return std::string();
-  *slash = '\0';
-  return path;
-}
 
 // Reads one whole line with its line end (if any); false at the end of the file.
 bool read_line(std::FILE* fp, std::string& line) {
@@ -49,14 +28,7 @@ bool read_line(std::FILE* fp, std::string& line) {
 
 }  // namespace
 
-std::string locate_help_file() {
-  if (readable(help_file_name)) return help_file_name;
-  std::string folder = program_folder();
-  if (!folder.empty() && readable(folder + "/" + help_file_name)) return folder + "/" + help_file_name;
-  std::string installed = std::string(QUENLORA_DATA_DIR) + "/" + help_file_name;
-  if (readable(installed)) return installed;
-  return std::string();
-}
+std::string locate_help_file() { return locate_data_file(help_file_name); }
 
 char help_section_letter(const std::string& line) {
   if (line.find(">>HELP") == std::string::npos) return '\0';

@@ -130,3 +130,9 @@ void alloc_sequence(int i, int length) {
 void realloc_sequence(int i, int length) {
   seq_codes[i].resize(length + 2, 0);
 }
+
+void init_program_state() {
+  no_sequences = true;
+  profile1_empty = true;
+  profile2_empty = true;
+}

@@ -33,6 +33,8 @@ extern int profile1_count;    // sequences of profile 1 (1..profile1_count)
 extern bool no_sequences;     // true: nothing loaded
 extern bool profile1_empty;
 extern bool profile2_empty;
+// Nothing loaded: no sequences, both profiles empty (the run state at start).
+void init_program_state();
 
 // Gap penalty masks of the profiles: one entry per alignment column, column c at
 // index c-1. An entry 0..255 is the character read ('1'..'9' scale the column's gap

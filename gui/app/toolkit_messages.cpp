@@ -1,12 +1,12 @@
 // Message boxes and the status line through the window toolkit.
 
-#include "gui/toolkit_messages.h"
+#include "gui/app/toolkit_messages.h"
 
 #include "core/messages.h"
 
 #include <vibrant.h>
 
-#include "gui/main_window.h"
+#include "gui/app/main_window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The main window: its menu bar, its status line and the event loop.
 
-#include "core/program_main.h"
+#include "gui/app/program_main.h"
 
-#include "gui/main_window.h"
+#include "gui/app/main_window.h"
 
 WindoW main_window = nullptr;
 PrompT message_line = nullptr;

@@ -11,8 +11,7 @@ extern char** program_argv;
 // Initialises the run state, runs the command line when there are arguments, then
 // the main window until the user quits. Returns 0.
 std::int16_t Main();
-// Nothing loaded: no sequences, both profiles empty.
-void init_program_state();
 // Builds the main window and runs the toolkit's event loop until the user quits
-// (the window program defines it).
+// (defined with the main window; declared here so that this header stays free of
+// the toolkit's, whose macros rename Main).
 void run_main_window();

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "core/command_line.h"
-#include "core/program_main.h"
+#include "gui/app/program_main.h"
 
 // The core's Main, reachable by this name once the toolkit's header has turned
 // "Main" into its own start-up symbol.
@@ -14,7 +14,7 @@ static std::int16_t core_main() { return Main(); }
 
 #include <vibrant.h>
 
-#include "gui/toolkit_messages.h"
+#include "gui/app/toolkit_messages.h"
 
 // The toolkit's start-up calls this once it has opened the display.
 extern "C" Nlm_Int2 Nlm_Main(void) {

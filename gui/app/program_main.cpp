@@ -1,6 +1,6 @@
 // Main: the run state, the command line, then the window.
 
-#include "core/program_main.h"
+#include "gui/app/program_main.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +10,6 @@
 
 int program_argc = 0;
 char** program_argv = nullptr;
-
-void init_program_state() {
-  no_sequences = true;
-  profile1_empty = true;
-  profile2_empty = true;
-}
 
 std::int16_t Main() {
   init_program_state();
