@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/data_files.h"
 #include "core/messages.h"
 #include "core/settings.h"
 
@@ -300,13 +301,20 @@ UserMatrix* read_score_matrix_file(const std::string& file_name) {
 
 UserMatrix* load_matrix_file(const std::string& file_name) {
   if (file_name.empty()) return nullptr;
-  std::FILE* fp = std::fopen(file_name.c_str(), "r");
+  // A bare name that is not in the current directory may be one of the matrix
+  // files shipped with the program.
+  std::string path = file_name;
+  if (file_name.find('/') == std::string::npos) {
+    std::string shipped = locate_data_file(file_name);
+    if (!shipped.empty()) path = shipped;
+  }
+  std::FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) {
     show_error("Cannot find matrix file [%s]", file_name.c_str());
     return nullptr;
   }
   std::fclose(fp);
-  return read_score_matrix_file(file_name);
+  return read_score_matrix_file(path);
 }
 
 UserMatrix* free_user_matrix(UserMatrix* matrix) {

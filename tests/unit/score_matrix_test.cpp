@@ -352,16 +352,9 @@ struct RealMatrix {
   int minimum, maximum;  // over codes 1..n, as the shift sees them (scale 100)
 };
 
-class RealMatrixTest : public ::testing::TestWithParam<RealMatrix> {};
-
-TEST_P(RealMatrixTest, LoadsWithStatisticsOfTheFile) {
-  const RealMatrix& c = GetParam();
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/" + c.file;
-  if (std::FILE* fp = std::fopen(path.c_str(), "r")) {
-    std::fclose(fp);
-  } else {
-    GTEST_SKIP() << "no shared data at " << path;
-  }
+// Loads the file and checks its size, its average mismatch score and the range
+// the shift sees on the given residues.
+void expect_matrix_statistics(const std::string& path, const RealMatrix& c) {
   WordLength wl(1);
   Batch batch;
   testing::internal::CaptureStdout();
@@ -387,6 +380,36 @@ TEST_P(RealMatrixTest, LoadsWithStatisticsOfTheFile) {
     for (int j = 0; j < residue_word_count; ++j) EXPECT_GE(table[i][j], 0);
   }
 }
+
+class RealMatrixTest : public ::testing::TestWithParam<RealMatrix> {};
+
+TEST_P(RealMatrixTest, LoadsWithStatisticsOfTheFile) {
+  const RealMatrix& c = GetParam();
+  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/" + c.file;
+  if (std::FILE* fp = std::fopen(path.c_str(), "r")) {
+    std::fclose(fp);
+  } else {
+    GTEST_SKIP() << "no shared data at " << path;
+  }
+  expect_matrix_statistics(path, c);
+}
+
+// The matrix files shipped with the program hold the same figures.
+class ShippedMatrixTest : public ::testing::TestWithParam<RealMatrix> {};
+
+TEST_P(ShippedMatrixTest, LoadsWithStatisticsOfThePublishedTable) {
+  expect_matrix_statistics(std::string(QUENLORA_SHIPPED_DATA) + "/" + GetParam().file, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedMatrixTest,
+                         ::testing::Values(RealMatrix{"BLOSUM62", "ARNDCQEGHILKMFPSTWYV", 24, 98, -400, 1100},
+                                           RealMatrix{"PAM250", "ARNDCQEGHILKMFPSTWYV", 24, 103, -800, 1700},
+                                           RealMatrix{"NUC.4.4", "ACGT", 16, 20, -400, 500}),
+                         [](const ::testing::TestParamInfo<RealMatrix>& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name) if (ch == '.') ch = '_';
+                           return name;
+                         });
 
 // Expected values computed from the files by hand (sums over the residues given,
 // divisors from the header's letter count).
