@@ -65,12 +65,16 @@ int signal_index(int sig) {
   return -1;
 }
 
-void end_by_default_action(int sig) {
+void restore_default_action(int sig) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(sig, &action, nullptr);
+}
+
+void end_by_default_action(int sig) {
+  restore_default_action(sig);
   // The signal is blocked while this handler runs: raised again, it is delivered
   // with its default action as soon as the handler returns.
   raise(sig);
@@ -90,14 +94,8 @@ void on_interrupt_signal(int sig, siginfo_t* info, void* context) {
     end_by_default_action(sig);
   } else {
     const struct sigaction& previous = previous_actions[k];
-    if ((previous.sa_flags & SA_RESETHAND) != 0) {
-      // A one-shot handler would have been reset to the default by now.
-      struct sigaction action;
-      std::memset(&action, 0, sizeof action);
-      action.sa_handler = SIG_DFL;
-      sigemptyset(&action.sa_mask);
-      sigaction(sig, &action, nullptr);
-    }
+    // A one-shot handler would have been reset to the default by now.
+    if ((previous.sa_flags & SA_RESETHAND) != 0) restore_default_action(sig);
     if ((previous.sa_flags & SA_SIGINFO) != 0) previous.sa_sigaction(sig, info, context);
     else previous.sa_handler(sig);
   }
