@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <vector>
 
+#include "core/interrupted_outputs.h"
 #include "core/messages.h"
 #include "core/sequence_store.h"
 
@@ -30,7 +33,9 @@ namespace {
 
 struct PendingOutput {
   std::string name;       // the name the output takes when finished
-  std::string temp_name;  // where it is written meanwhile; empty when written directly
+  std::string temp_name;  // where it is written meanwhile; empty when unnamed or written directly
+  bool unnamed = false;   // written to a file without a name yet, which vanishes unless linked
+  UnfinishedName* guard = nullptr;  // temp_name as the signal handlers remove it
 };
 
 // Every output opened and not yet finished or discarded.
@@ -39,12 +44,21 @@ std::map<std::FILE*, PendingOutput>& pending_outputs() {
   return outputs;
 }
 
+// Removes the temporary name of an output, for good.
+void remove_temporary_name(PendingOutput& output) {
+  if (output.temp_name.empty()) return;
+  unlink(output.temp_name.c_str());
+  forget_unfinished_output(output.guard);
+  output.guard = nullptr;
+}
+
 // Outputs still pending when the program ends were not completed: remove them.
+// An unnamed one disappears by itself with the process.
 void remove_unfinished_outputs() {
   for (auto& entry : pending_outputs()) {
     if (!entry.second.temp_name.empty()) {
       std::fclose(entry.first);
-      unlink(entry.second.temp_name.c_str());
+      remove_temporary_name(entry.second);
     }
   }
   pending_outputs().clear();
@@ -57,12 +71,86 @@ std::string directory_of(const std::string& name) {
   return name.substr(0, slash);
 }
 
-// Opens name for writing the way the openers do: through a temporary file in
-// the same directory for regular files, directly for devices and pipes.
+std::string descriptor_path(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Opens a file without a name in directory, for writing; -1 where the file
+// system or the kernel cannot (the caller then makes a named temporary file).
+// The file can only be given a name through /proc, so that must work too.
+int open_unnamed_file(const std::string& directory) {
+#ifdef O_TMPFILE
+  int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (stat(descriptor_path(fd).c_str(), &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)directory;
+  return -1;
+#endif
+}
+
+// Makes a named temporary file beside name, remembered for the signal handlers.
+// -1 when it cannot be made.
+int open_named_temporary(const std::string& name, std::string& temp_name, UnfinishedName*& guard) {
+  std::string pattern = directory_of(name) + "/.quenlora-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  sigset_t saved;
+  hold_interrupt_signals(&saved);
+  int fd = mkstemp(buffer.data());
+  if (fd >= 0) guard = remember_unfinished_output(buffer.data());
+  release_interrupt_signals(&saved);
+  if (fd >= 0) temp_name = buffer.data();
+  return fd;
+}
+
+// Six letters for a temporary name, different on every call.
+std::string random_suffix() {
+  static std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(
+      (static_cast<unsigned long>(getpid()) << 20) ^
+      static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int k = 0; k < 6; ++k) suffix += letters[generator() % (sizeof letters - 1)];
+  return suffix;
+}
+
+// Gives the unnamed file open on fd a temporary name beside output.name, not yet
+// in use (remembered for the signal handlers), so that it can be renamed over the
+// target. False when it cannot be linked.
+bool link_unnamed_file(int fd, PendingOutput& output) {
+  const std::string source = descriptor_path(fd);
+  const std::string directory = directory_of(output.name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = directory + "/.quenlora-" + random_suffix();
+    sigset_t saved;
+    hold_interrupt_signals(&saved);
+    const bool linked = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const int link_errno = errno;
+    if (linked) output.guard = remember_unfinished_output(temp.c_str());
+    release_interrupt_signals(&saved);
+    if (linked) {
+      output.temp_name = temp;
+      return true;
+    }
+    if (link_errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Opens name for writing the way the openers do: regular files through an
+// unnamed file (or, where there is none, a named temporary file) in the same
+// directory, devices and pipes directly.
 std::FILE* open_output(const std::string& name) {
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
     std::atexit(remove_unfinished_outputs);
+    install_interrupt_handlers();
     cleanup_registered = true;
   }
   struct stat st;
@@ -70,27 +158,27 @@ std::FILE* open_output(const std::string& name) {
   if (exists && S_ISDIR(st.st_mode)) return nullptr;
   if (exists && !S_ISREG(st.st_mode)) {
     std::FILE* fp = std::fopen(name.c_str(), "w");
-    if (fp != nullptr) pending_outputs()[fp] = PendingOutput{name, ""};
+    if (fp != nullptr) pending_outputs()[fp] = PendingOutput{name, "", false, nullptr};
     return fp;
   }
   // An existing file that we may not write is refused now, as opening it would be.
   if (exists && access(name.c_str(), W_OK) != 0) return nullptr;
-  std::string temp = directory_of(name) + "/.quenlora-XXXXXX";
-  std::vector<char> buffer(temp.begin(), temp.end());
-  buffer.push_back('\0');
-  int fd = mkstemp(buffer.data());
+  PendingOutput output{name, "", false, nullptr};
+  int fd = open_unnamed_file(directory_of(name));
+  if (fd >= 0) output.unnamed = true;
+  else fd = open_named_temporary(name, output.temp_name, output.guard);
   if (fd < 0) return nullptr;
   std::FILE* fp = fdopen(fd, "w");
   if (fp == nullptr) {
     close(fd);
-    unlink(buffer.data());
+    remove_temporary_name(output);
     return nullptr;
   }
   // The finished file gets the permissions a plain create would have given it.
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
-  pending_outputs()[fp] = PendingOutput{name, buffer.data()};
+  pending_outputs()[fp] = output;
   return fp;
 }
 
@@ -143,17 +231,21 @@ bool finish_output_file(std::FILE*& file) {
   if (file == nullptr) return false;
   auto it = pending_outputs().find(file);
   bool ok = std::fflush(file) == 0 && !std::ferror(file);
-  ok = (std::fclose(file) == 0) && ok;
   if (it == pending_outputs().end()) {
+    ok = (std::fclose(file) == 0) && ok;
     file = nullptr;
     return ok;
   }
   PendingOutput output = it->second;
   pending_outputs().erase(it);
+  // An unnamed file is linked while it is still open: closed, it would be gone.
+  if (ok && output.unnamed) ok = link_unnamed_file(fileno(file), output);
+  ok = (std::fclose(file) == 0) && ok;
   file = nullptr;
   if (!output.temp_name.empty()) {
     if (ok) ok = std::rename(output.temp_name.c_str(), output.name.c_str()) == 0;
-    if (!ok) unlink(output.temp_name.c_str());
+    if (ok) forget_unfinished_output(output.guard);
+    else remove_temporary_name(output);
   }
   if (!ok) show_error("Cannot write output file [%s]", output.name.c_str());
   return ok;
@@ -164,7 +256,7 @@ void discard_output_file(std::FILE*& file) {
   auto it = pending_outputs().find(file);
   std::fclose(file);
   if (it != pending_outputs().end()) {
-    if (!it->second.temp_name.empty()) unlink(it->second.temp_name.c_str());
+    remove_temporary_name(it->second);
     pending_outputs().erase(it);
   }
   file = nullptr;

@@ -4,7 +4,12 @@
 // An output is written to a temporary file in its own directory and takes its
 // name only when it is finished, so an output that is not completed leaves no
 // empty or half-written file and never truncates an existing one (an input file
-// included). Devices and pipes are written directly.
+// included), and two runs writing the same name each leave a whole file (the
+// last to finish wins). Where the file system allows it the temporary file has
+// no name until it is complete, so even a killed run leaves nothing behind;
+// elsewhere it is a hidden ".quenlora-XXXXXX" file, removed when the program
+// ends normally or by SIGINT, SIGTERM, SIGHUP or SIGPIPE. Devices and pipes are
+// written directly.
 #pragma once
 
 #include <cstdio>
