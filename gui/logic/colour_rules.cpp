@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "core/data_files.h"
 #include "core/messages.h"
@@ -271,6 +273,10 @@ int percent_value(const std::string& field) {
 }  // namespace
 
 int parse_consensus_line(const std::vector<std::string>& fields, int count, int rule) {
+  if (rule < 0 || rule >= MAX_CONSENSUS_RULES) {
+    show_error("Too many parameters in color file");
+    return 4;
+  }
   count = std::min(count, static_cast<int>(fields.size()));
   if (count < 3) {
     show_error("Wrong format in consensus list");
@@ -290,6 +296,10 @@ int parse_consensus_line(const std::vector<std::string>& fields, int count, int 
 }
 
 int parse_color_line(const std::vector<std::string>& fields, int count, int rule) {
+  if (rule < 0 || rule >= MAX_COLOR_RULES) {
+    show_error("Too many parameters in color file");
+    return 4;
+  }
   count = std::min(count, static_cast<int>(fields.size()));
   if (count < 3) {
     show_error("Wrong format in color list");
@@ -328,41 +338,90 @@ namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The record's cell of row r in column c, or null when the row is shorter.
-const ResidueWord* cell_at(const PanelRecord& record, int r, int c) {
-  const CellLine& row = record.rows[static_cast<std::size_t>(r)];
-  if (c < 0 || static_cast<std::size_t>(c) >= row.size()) return nullptr;
-  return &row[static_cast<std::size_t>(c)];
+// The distinct cells of one column with their counts, and each row's entry.
+// Matching looks only at a word's first word_length bytes, so rows whose cells
+// agree there count and colour alike: each distinct cell is tested once, not
+// once per row (a wide alignment is recoloured at every rebuild).
+struct ColumnCells {
+  std::vector<ResidueWord> words;
+  std::vector<int> counts;
+  std::vector<int> row_entry;  // per row, -1 where the row has no such cell
+  std::unordered_map<std::string, int> index;  // word_length bytes -> entry
+  int by_letter[256];                           // the same for one-letter cells, -1 = none
+};
+
+// The entry of a cell in cells, added when new. One-letter cells are found
+// through a table by their byte, longer ones through the index.
+int cell_entry(ColumnCells& cells, const ResidueWord& cell) {
+  int* slot = nullptr;
+  if (word_length == 1) {
+    slot = &cells.by_letter[static_cast<unsigned char>(cell.c[0])];
+    if (*slot >= 0) return *slot;
+  } else {
+    auto found = cells.index.emplace(std::string(cell.c, static_cast<std::size_t>(word_length)),
+                                     static_cast<int>(cells.words.size()));
+    if (!found.second) return found.first->second;
+  }
+  const int entry = static_cast<int>(cells.words.size());
+  if (slot != nullptr) *slot = entry;
+  cells.words.push_back(cell);
+  cells.counts.push_back(0);
+  return entry;
+}
+
+void collect_column(const PanelRecord& record, int rows, int c, ColumnCells& cells) {
+  cells.words.clear();
+  cells.counts.clear();
+  cells.index.clear();
+  std::fill(std::begin(cells.by_letter), std::end(cells.by_letter), -1);
+  cells.row_entry.assign(static_cast<std::size_t>(rows), -1);
+  for (int r = 0; r < rows; ++r) {
+    const CellLine& line = record.rows[static_cast<std::size_t>(r)];
+    if (static_cast<std::size_t>(c) >= line.size()) continue;
+    const int entry = cell_entry(cells, line[static_cast<std::size_t>(c)]);
+    ++cells.counts[static_cast<std::size_t>(entry)];
+    cells.row_entry[static_cast<std::size_t>(r)] = entry;
+  }
+}
+
+// The consensus of a column: "." unless a rule reaches its threshold over the
+// column's letters; later rules win.
+ResidueWord column_consensus(const ColumnCells& cells) {
+  ResidueWord consensus{};
+  consensus.c[0] = '.';
+  long long letters = 0;
+  for (std::size_t d = 0; d < cells.words.size(); ++d) {
+    if (is_ascii_letter(capitalize_word(cells.words[d]).c[0])) letters += cells.counts[d];
+  }
+  if (letters <= 0) return consensus;
+  for (int k = 0; k < consensus_rule_count; ++k) {
+    const ConsensusRule& rule = consensus_rules[k];
+    long long matches = 0;
+    for (std::size_t d = 0; d < cells.words.size(); ++d) {
+      // A rule that lists a word twice counts it twice.
+      for (int w = 0; w < rule.residue_count; ++w) {
+        if (words_match(cells.words[d], rule.residues[w])) matches += cells.counts[d];
+      }
+    }
+    if (matches * 100 / letters >= rule.percent) consensus = capitalize_word(rule.symbol);
+  }
+  return consensus;
+}
+
+int row_limit(const PanelRecord& record) {
+  return std::min(std::max(record.row_count, 0), static_cast<int>(record.rows.size()));
 }
 
 }  // namespace
 
 std::vector<ResidueWord> compute_column_consensus(const PanelRecord& sequences) {
   const int columns = std::max(sequences.length, 0);
-  const int rows = std::min(std::max(sequences.row_count, 0), static_cast<int>(sequences.rows.size()));
-  ResidueWord dot{};
-  dot.c[0] = '.';
-  std::vector<ResidueWord> consensus(static_cast<std::size_t>(columns), dot);
+  const int rows = row_limit(sequences);
+  std::vector<ResidueWord> consensus(static_cast<std::size_t>(columns));
+  ColumnCells cells;
   for (int c = 0; c < columns; ++c) {
-    // The letter count does not depend on the rule.
-    int letters = 0;
-    for (int r = 0; r < rows; ++r) {
-      const ResidueWord* cell = cell_at(sequences, r, c);
-      if (cell != nullptr && is_ascii_letter(capitalize_word(*cell).c[0])) ++letters;
-    }
-    if (letters <= 0) continue;
-    for (int k = 0; k < consensus_rule_count; ++k) {
-      const ConsensusRule& rule = consensus_rules[k];
-      long long matches = 0;
-      for (int r = 0; r < rows; ++r) {
-        const ResidueWord* cell = cell_at(sequences, r, c);
-        if (cell == nullptr) continue;
-        for (int w = 0; w < rule.residue_count; ++w) {
-          if (words_match(*cell, rule.residues[w])) ++matches;
-        }
-      }
-      if (matches * 100 / letters >= rule.percent) consensus[static_cast<std::size_t>(c)] = capitalize_word(rule.symbol);
-    }
+    collect_column(sequences, rows, c, cells);
+    consensus[static_cast<std::size_t>(c)] = column_consensus(cells);
   }
   return consensus;
 }
@@ -382,22 +441,26 @@ int residue_color_index(const ResidueWord& word, const ResidueWord& consensus) {
 
 void color_residues(PanelRecord& sequences) {
   const int columns = std::max(sequences.length, 0);
-  const int rows = std::min(std::max(sequences.row_count, 0), static_cast<int>(sequences.colour_rows.size()));
-  for (int r = 0; r < rows; ++r) {
+  const int colour_rows = std::min(std::max(sequences.row_count, 0), static_cast<int>(sequences.colour_rows.size()));
+  for (int r = 0; r < colour_rows; ++r) {
     std::vector<std::uint8_t>& colours = sequences.colour_rows[static_cast<std::size_t>(r)];
     std::fill(colours.begin(), colours.begin() + std::min(columns, static_cast<int>(colours.size())), 0);
   }
   if (color_count <= 1) return;
-  std::vector<ResidueWord> consensus = compute_column_consensus(sequences);
-  const int cell_rows = std::min(rows, static_cast<int>(sequences.rows.size()));
-  for (int r = 0; r < cell_rows; ++r) {
-    std::vector<std::uint8_t>& colours = sequences.colour_rows[static_cast<std::size_t>(r)];
-    const int n = std::min(columns, static_cast<int>(colours.size()));
-    for (int c = 0; c < n; ++c) {
-      const ResidueWord* cell = cell_at(sequences, r, c);
-      if (cell == nullptr) break;
-      colours[static_cast<std::size_t>(c)] =
-          static_cast<std::uint8_t>(residue_color_index(*cell, consensus[static_cast<std::size_t>(c)]));
+  const int rows = std::min(colour_rows, row_limit(sequences));
+  ColumnCells cells;
+  std::vector<std::uint8_t> cell_colour;
+  for (int c = 0; c < columns; ++c) {
+    collect_column(sequences, rows, c, cells);
+    const ResidueWord consensus = column_consensus(cells);
+    cell_colour.resize(cells.words.size());
+    for (std::size_t d = 0; d < cells.words.size(); ++d)
+      cell_colour[d] = static_cast<std::uint8_t>(residue_color_index(cells.words[d], consensus));
+    for (int r = 0; r < rows; ++r) {
+      std::vector<std::uint8_t>& colours = sequences.colour_rows[static_cast<std::size_t>(r)];
+      const int entry = cells.row_entry[static_cast<std::size_t>(r)];
+      if (entry >= 0 && static_cast<std::size_t>(c) < colours.size())
+        colours[static_cast<std::size_t>(c)] = cell_colour[static_cast<std::size_t>(entry)];
     }
   }
 }

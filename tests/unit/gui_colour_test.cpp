@@ -707,3 +707,77 @@ TEST_F(Colours, WordLengthChangeGoesBlackAndWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The consensus and colours cell by cell, as the rules are written: every row
+// and every listed word tested in each column, every cell's colour searched.
+std::vector<std::vector<int>> literal_colours(const PanelRecord& r, std::string& consensus_out) {
+  std::vector<std::vector<int>> colours(static_cast<std::size_t>(r.row_count), std::vector<int>(static_cast<std::size_t>(r.length), 0));
+  consensus_out.clear();
+  for (int c = 0; c < r.length; ++c) {
+    ResidueWord consensus{};
+    consensus.c[0] = '.';
+    for (int k = 0; k < consensus_rule_count; ++k) {
+      int letters = 0, matches = 0;
+      for (int row = 0; row < r.row_count; ++row) {
+        ResidueWord cell = r.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
+        char first = capitalize_word(cell).c[0];
+        if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')) ++letters;
+        for (int w = 0; w < consensus_rules[k].residue_count; ++w)
+          if (words_match(cell, consensus_rules[k].residues[w])) ++matches;
+      }
+      if (letters > 0 && matches * 100 / letters >= consensus_rules[k].percent)
+        consensus = capitalize_word(consensus_rules[k].symbol);
+    }
+    consensus_out += word_text(consensus) + "|";
+    for (int row = 0; row < r.row_count; ++row)
+      colours[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] =
+          residue_color_index(r.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)], consensus);
+  }
+  return colours;
+}
+
+TEST_F(Colours, ColumnsColourAsTheRulesSayCellByCell) {
+  const char* letters = "AaCcGgTt?-  ";
+  for (int length : {1, 2}) {
+    word_length = length;
+    read_rgb_index(nullptr);
+    set_consensus_rules({"% = 40% A C", "* = 60% a ?", "+ = 30% Gt tG ?c", "x = 101% A A A"});
+    set_color_rules({"A = RED if %", "Ca = BLUE if + X", "?? = GREEN if *", "t = ORANGE", "C = PINK"});
+    unsigned state = 7;
+    int marked_columns = 0, coloured_cells = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+      PanelRecord r;
+      r.kind = SEQUENCE_PANEL;
+      r.row_count = 1 + trial % 9;
+      r.length = 1 + trial % 7;
+      r = make_sequence_record(r);
+      for (auto& row : r.rows)
+        for (int c = 0; c < r.length; ++c)
+          for (int k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            row[static_cast<std::size_t>(c)].c[k] = letters[(state >> 16) % 12];
+          }
+      std::string expected_consensus;
+      std::vector<std::vector<int>> expected = literal_colours(r, expected_consensus);
+      std::string consensus;
+      for (const ResidueWord& w : compute_column_consensus(r)) consensus += word_text(w) + "|";
+      EXPECT_EQ(consensus, expected_consensus) << length << " " << trial;
+      for (char ch : expected_consensus) marked_columns += ch != '.' && ch != '|' ? 1 : 0;
+      for (const auto& row : expected)
+        for (int v : row) coloured_cells += v != 0 ? 1 : 0;
+      color_residues(r);
+      for (int row = 0; row < r.row_count; ++row)
+        for (int c = 0; c < r.length; ++c)
+          EXPECT_EQ(r.colour_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)],
+                    expected[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)])
+              << length << " " << trial << " " << row << " " << c;
+    }
+    // The table exercises the rules, not only the "." columns.
+    EXPECT_GT(marked_columns, 10) << length;
+    EXPECT_GT(coloured_cells, 10) << length;
+  }
+}
+
+}  // namespace
