@@ -216,8 +216,10 @@ std::string locate_file(const std::string& path) {
   if (path.empty() || path.size() > FILE_NAME_CHARS) return std::string();
   std::FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) return std::string();
+  // A folder opens on this system but cannot be read: it is no colour file.
+  bool readable = std::fgetc(fp) != EOF || !std::ferror(fp);
   std::fclose(fp);
-  return path;
+  return readable ? path : std::string();
 }
 
 // ===========================================================================

@@ -666,7 +666,9 @@ TEST_F(Colours, CancelledOrFailedLoadKeepsTheScheme) {
   shown.clear();
   recolour_calls = 0;
   const std::string too_long(300, 'x');
-  for (const char* name : {static_cast<const char*>(nullptr), "", "/no/such/colour/file.par", too_long.c_str()}) {
+  const std::string folder = fixture_dir;
+  for (const char* name :
+       {static_cast<const char*>(nullptr), "", "/no/such/colour/file.par", folder.c_str(), too_long.c_str()}) {
     EXPECT_EQ(choose_user_color_file(name, count_recolour), 0);
     EXPECT_EQ(color_count, 4);
     EXPECT_EQ(color_rule_count, 3);
@@ -678,6 +680,7 @@ TEST_F(Colours, CancelledOrFailedLoadKeepsTheScheme) {
   EXPECT_EQ(recolour_calls, 0);
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "ERROR: Cannot open color file /no/such/colour/file.par - colors unchanged",
+                       "ERROR: Cannot open color file " + folder + " - colors unchanged",
                        "ERROR: Color file name longer than 255 characters - colors unchanged"}));
 }
 
