@@ -416,3 +416,27 @@ int remove_gaps_selected_menu() {
   show_info("Gaps in selected sequences removed.");
   return 1;
 }
+
+int remove_gap_only_columns_menu(int display_mode, void (*remove_columns)(int first, int last)) {
+  if (seq_count <= 0) {
+    edit_notice("No file loaded.");
+    return 0;
+  }
+  if (!edit_question("Remove positions that contain gaps in all sequences ?")) return 0;
+  // An empty profile has no columns to look at.
+  auto remove = [remove_columns](int first, int last) {
+    if (remove_columns != nullptr && first <= last) remove_columns(first, last);
+  };
+  if (display_mode == 2) {
+    const int profile1_rows = display_row_total(PROFILE1_PAIR);
+    remove(1, profile1_rows);
+    refresh_display(PROFILE1_PAIR, 0, profile1_rows - 1, 0);
+    remove(profile1_rows + 1, seq_count);
+    refresh_display(PROFILE2_PAIR, profile1_rows, seq_count - 1, 0);
+  } else {
+    remove(1, seq_count);
+    refresh_display(ALIGNMENT_PAIR, 0, seq_count - 1, 0);
+  }
+  show_info("Gap positions removed.");
+  return 1;
+}

@@ -103,5 +103,12 @@ void clear_range_selection_menu(int display_mode);
 // from selected sequences ?"; ends with "Gaps in selected sequences removed.".
 int remove_gaps_selected_menu();
 
+// "Remove Gap-Only Columns", by display_mode: each profile by itself in
+// profile-alignment mode. The removal itself is remove_columns(first, last)
+// over 1-based store sequences (the panels' remove_gap_only_columns). Notice
+// "No file loaded."; asks "Remove positions that contain gaps in all sequences
+// ?"; ends with "Gap positions removed.". No display is marked modified.
+int remove_gap_only_columns_menu(int display_mode, void (*remove_columns)(int first, int last));
+
 // The word length changed: the cut rows mean nothing in the new one.
 void edits_word_length_changed();

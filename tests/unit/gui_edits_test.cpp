@@ -837,6 +837,53 @@ TEST_F(StoreEdits, OneSequenceLosesItsGapsOnly) {
 }
 
 // ---------------------------------------------------------------------------
+// Remove Gap-Only Columns: the command around the panels' removal
+// ---------------------------------------------------------------------------
+
+std::vector<std::pair<int, int>> removals;
+void record_removal(int first, int last) { removals.push_back({first, last}); }
+
+TEST_F(StoreEdits, GapOnlyColumnsGoFromEachProfileByItself) {
+  removals.clear();
+  load_profiles(kProfiles, 3);
+  EXPECT_EQ(remove_gap_only_columns_menu(2, record_removal), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].key, MESSAGE_KEY_QUESTION);
+  EXPECT_EQ(boxes[0].text, "Remove positions that contain gaps in all sequences ?");
+  EXPECT_EQ(removals, (std::vector<std::pair<int, int>>{{1, 3}, {4, 6}}));
+  EXPECT_EQ(refreshes, (std::vector<Refresh>{{PROFILE1_PAIR, 0, 2, 0}, {PROFILE2_PAIR, 3, 5, 0}}));
+  EXPECT_EQ(infos, (Names{"Gap positions removed."}));
+  EXPECT_EQ(profile1_display.modified + profile2_display.modified, 0);
+
+  // An empty profile 2 is not looked at.
+  removals.clear();
+  load_profiles(kProfiles, 6);
+  remove_gap_only_columns_menu(2, record_removal);
+  EXPECT_EQ(removals, (std::vector<std::pair<int, int>>{{1, 6}}));
+}
+
+TEST_F(StoreEdits, GapOnlyColumnsInTheAlignmentAndTheStopsBeforeIt) {
+  removals.clear();
+  load_alignment_of_five();
+  answers = {MESSAGE_ANSWER_NO};
+  EXPECT_EQ(remove_gap_only_columns_menu(1, record_removal), 0);
+  EXPECT_TRUE(removals.empty());
+  EXPECT_TRUE(refreshes.empty());
+  EXPECT_EQ(remove_gap_only_columns_menu(1, record_removal), 1);
+  EXPECT_EQ(removals, (std::vector<std::pair<int, int>>{{1, 5}}));
+  EXPECT_EQ(refreshes, (std::vector<Refresh>{{ALIGNMENT_PAIR, 0, 4, 0}}));
+
+  forget_shown();
+  removals.clear();
+  free_sequence_store(seq_count);
+  seq_count = 0;
+  EXPECT_EQ(remove_gap_only_columns_menu(1, record_removal), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No file loaded.");
+  EXPECT_TRUE(removals.empty());
+}
+
+// ---------------------------------------------------------------------------
 // A record that shows more rows than the store holds never leads an edit past it
 // ---------------------------------------------------------------------------
 
