@@ -56,7 +56,7 @@ bool edit_question(const char* text);
 // (from the last up) onto the cut buffer, close the store up behind them, lower
 // the counts and set the empty flags, then rebuild the pair's display (profile
 // 1 also rebuilds profile 2's, whose sequences moved up). Each returns the
-// number of rows cut; the buffer must have been emptied first.
+// number of rows cut ("Cut Sequences" empties the buffer before it calls one).
 int cut_alignment_rows();
 int cut_profile1_rows();
 int cut_profile2_rows();
