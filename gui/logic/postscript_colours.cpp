@@ -34,7 +34,7 @@ bool read_whole_line(std::FILE* fp, std::string& line) {
 }  // namespace
 
 float printable_component(float value) {
-  if (!std::isfinite(value) || value < 0.0f) return 0.0f;
+  if (std::isnan(value) || value < 0.0f) return 0.0f;
   return value > 1.0f ? 1.0f : value;
 }
 

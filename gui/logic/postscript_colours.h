@@ -38,6 +38,7 @@ extern const char* const default_ps_colors_file;
 // "Cannot find printer file %s", "Cannot open printer file %s"), else 0.
 int read_ps_colors(const std::string& name);
 
-// A colour component as it is printed: within 0..1, and 0 for a value that is
-// not a number, so that no colour file can put an invalid number into a print.
+// A colour component as it is printed: held within 0..1, and 0 for a value
+// that is not a number, so that no colour file can put "nan" or "inf" into a
+// print.
 float printable_component(float value);
