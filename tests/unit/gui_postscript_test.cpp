@@ -800,7 +800,8 @@ TEST_P(PostScriptRendering, GhostscriptRendersEveryPageWithoutAnError) {
   ASSERT_EQ(layout.status, PS_LAYOUT_OK);
   // The files and their pages are kept in the test's folder (the build's tests
   // folder) for a look.
-  std::string folder = "print_render";
+  // Each build has its own folder: both builds' tests run at the same time.
+  std::string folder = MAX_WORD_LENGTH == 6 ? "print_render6" : "print_render";
   mkdir(folder.c_str(), 0755);
   std::string log;
   EXPECT_EQ(render(written.back(), folder, c.name, log), layout.pages) << log;
