@@ -41,6 +41,14 @@ bool read_line(std::FILE* fp, std::string& line) {
 
 }  // namespace
 
+char help_item_letter(int index) {
+  if (index < 0 || index >= HELP_MENU_ENTRY_COUNT) {
+    show_error("Problem with HELP routines\n");
+    return '\0';
+  }
+  return help_menu_entries[index].letter;
+}
+
 bool read_help_section_file(const std::string& path, char letter, std::string& text) {
   text.clear();
   std::FILE* fp = std::fopen(path.c_str(), "r");

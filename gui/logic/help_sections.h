@@ -17,6 +17,10 @@ struct HelpMenuEntry {
 constexpr int HELP_MENU_ENTRY_COUNT = 11;
 extern const HelpMenuEntry help_menu_entries[HELP_MENU_ENTRY_COUNT];
 
+// The section letter of the Help menu's item at index (0 to 10 in menu order);
+// '\0' after "Problem with HELP routines\n" for an index the menu does not hold.
+char help_item_letter(int index);
+
 // The most a section's text holds, its terminating NUL included: a longer
 // section is shown up to its last line that fits.
 constexpr std::size_t HELP_TEXT_SIZE = 50000;

@@ -49,6 +49,13 @@ TEST_F(HelpSections, EveryMenuItemHasItsOwnSectionInTheShippedFile) {
   EXPECT_STREQ(help_menu_entries[0].title, "General");
   EXPECT_STREQ(help_menu_entries[9].title, "Command Line Parameters");
   EXPECT_EQ(help_menu_entries[9].letter, '9');
+  EXPECT_EQ(help_item_letter(0), 'G');
+  EXPECT_EQ(help_item_letter(10), 'R');
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(help_item_letter(11), '\0');
+  EXPECT_EQ(help_item_letter(-1), '\0');
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "ERROR: Problem with HELP routines\nERROR: Problem with HELP routines\n");
 }
 
 TEST_F(HelpSections, CommandLineSectionIsTheOneTheCommandLinePrints) {
