@@ -17,6 +17,7 @@
 #include "core/guide_tree.h"
 #include "core/messages.h"
 #include "core/nj_tree.h"
+#include "core/pair_stage.h"
 #include "core/progressive.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
@@ -175,11 +176,18 @@ bool calc_panel_weights(PanelRecord& record) {
   } else {
     std::vector<std::vector<double>> distances(static_cast<std::size_t>(first + rows + 1));
     for (int i = first + 1; i <= first + rows; ++i) distances[i].assign(static_cast<std::size_t>(first + rows + 1), 0.0);
-    for (int i = first + 1; i <= first + rows; ++i) {
-      for (int j = i + 1; j <= first + rows; ++j) {
-        distances[i][j] = distances[j][i] = (100.0 - compute_percent_identity(i, j)) / 100.0;
-      }
-    }
+    // The identities of the pairs are independent: they run on the cores the
+    // process may use, and each lands in its own cells.
+    PairOrder pairs;
+    pairs.first_i = first + 1;
+    pairs.last_i = first + rows;
+    pairs.first_j = first + 1;
+    pairs.last_j = first + rows;
+    run_pair_stage(
+        pairs, [] { return 0; }, [](int&, int i, int j) { return compute_percent_identity(i, j); },
+        [&distances](int i, int j, float identity) {
+          distances[i][j] = distances[j][i] = (100.0 - identity) / 100.0;
+        });
     TreeModuleState saved = set_tree_state_aside();
     tmat.swap(distances);
     const bool ok = weights_through_tree_file(first, rows);
