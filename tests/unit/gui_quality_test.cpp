@@ -94,6 +94,9 @@ TEST_F(QualityTest, TheScoreOfAMeanDistanceFollowsTheScale) {
   EXPECT_EQ(column_quality_score(1.0f, 4, 4, 10), 95);  // exp(-1/24)
   EXPECT_EQ(column_quality_score(0.0f, 3, 3, 7), 100);
   EXPECT_EQ(column_quality_score(0.5f, 0, 0, 5), 0);
+  // The products of integers and reals are formed in double precision: in single
+  // precision this one would truncate to 85.
+  EXPECT_EQ(column_quality_score(0.479f, 23, 26, 7), 84);
 }
 
 // Two different residues: each lies sqrt(0.5^2 + 0.5^2) from the mean.
@@ -191,6 +194,13 @@ TEST_F(QualityTest, TheThresholdOfTheWorkedExamples) {
   // Below four residues the threshold is the largest distance: nothing exceeds it.
   EXPECT_FLOAT_EQ(exception_threshold({0.9f, 0.1f, 0.0f}, 3, 5), 0.9f);
   EXPECT_FLOAT_EQ(exception_threshold({0.2f}, 1, 1), 0.2f);
+  // U + (U - L) x cutoff / 2 in double precision: a distance equal to the single
+  // precision value lies above it.
+  const float upper = 1 / 397.0f;
+  const double threshold = exception_threshold({1.0f, 1.0f, upper, 0.0f, 0.0f}, 5, 1);
+  EXPECT_EQ(threshold, upper + static_cast<double>(upper) / 2);
+  const float single = upper + upper / 2.0f;
+  EXPECT_GT(single, threshold);
 }
 
 // One C among A's lies far from the mean: flagged with four residues or more,
