@@ -144,7 +144,9 @@ namespace {
 // of each row that exists in both the store and the record (row_reach).
 bool rows_in_store(const PanelRecord& record) {
   const int rows = record.row_count;
-  if (record.first_sequence < 0 || record.first_sequence + rows > seq_count) return false;
+  if (record.kind != SEQUENCE_PANEL || record.first_sequence < 0 || record.first_sequence + rows > seq_count) {
+    return false;
+  }
   if (static_cast<int>(seq_lengths.size()) <= record.first_sequence + rows ||
       static_cast<int>(seq_codes.size()) <= record.first_sequence + rows) {
     return false;

@@ -44,7 +44,7 @@ namespace {
 
 // Working arrays of one segment calculation, sized on entry.
 std::vector<int> gap_count;               // 1..L: rows with no residue at each position; [0] unused
-WeightedProfile profile;                  // 1..L x 0..n+1, see make_weighted_profile
+WeightedProfile segment_profile;          // 1..L x 0..n+1, see make_weighted_profile
 std::vector<std::int64_t> code_weight;    // 0..n+1: summed weights of the rows holding each code
 std::vector<char> code_seen;              // 0..n+1: 1 once a row holds the code at the current position
 std::vector<int> codes_here;              // the codes held at the current position, in order of first appearance
@@ -56,9 +56,9 @@ std::vector<int> store_weights;           // by 0-based store position, from the
 
 // Whether the record's rows are store sequences.
 bool rows_in_store(const PanelRecord& record) {
-  return record.row_count > 0 && record.first_sequence >= 0 && record.first_sequence + record.row_count <= seq_count &&
-         static_cast<int>(seq_lengths.size()) > record.first_sequence + record.row_count &&
-         static_cast<int>(seq_codes.size()) > record.first_sequence + record.row_count;
+  const int end = record.first_sequence + record.row_count;
+  return record.kind == SEQUENCE_PANEL && record.row_count > 0 && record.first_sequence >= 0 && end <= seq_count &&
+         static_cast<int>(seq_lengths.size()) > end && static_cast<int>(seq_codes.size()) > end;
 }
 
 // The last position of store sequence s that may be read within limit columns.
@@ -174,8 +174,9 @@ bool calc_panel_weights(PanelRecord& record) {
   if (rows == 1) {
     compute_sequence_weights(first, first + 1, store_weights);
   } else {
-    std::vector<std::vector<double>> distances(static_cast<std::size_t>(first + rows + 1));
-    for (int i = first + 1; i <= first + rows; ++i) distances[i].assign(static_cast<std::size_t>(first + rows + 1), 0.0);
+    const std::size_t size = static_cast<std::size_t>(first + rows + 1);
+    std::vector<std::vector<double>> distances(size);  // rows first+1..first+rows used
+    for (int i = first + 1; i <= first + rows; ++i) distances[i].assign(size, 0.0);
     // The identities of the pairs are independent: they run on the cores the
     // process may use, and each lands in its own cells.
     PairOrder pairs;
@@ -334,7 +335,7 @@ void calc_segments(PanelRecord& record) {
     store_weights[first + r] = record.weights[r];
     total_weight += record.weights[r];
   }
-  make_weighted_profile(length, first, first + rows, table, store_weights, profile);
+  make_weighted_profile(length, first, first + rows, table, store_weights, segment_profile);
   if (total_weight != 0) {
     const float total = static_cast<float>(total_weight);
     for (int r = 0; r < rows; ++r) {
@@ -347,7 +348,7 @@ void calc_segments(PanelRecord& record) {
         const int x = code_at(s, c);
         if (!is_residue_code(x)) continue;
         position_is_residue[c] = 1;
-        const std::int64_t agreement = profile[c][x] - static_cast<std::int64_t>(w) * table[x][x];
+        const std::int64_t agreement = segment_profile[c][x] - static_cast<std::int64_t>(w) * table[x][x];
         const float present = static_cast<float>(rows - gap_count[c]) / static_cast<float>(rows);
         position_score[c] = static_cast<float>(agreement) * present / total;
       }
