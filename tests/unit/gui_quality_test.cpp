@@ -347,7 +347,10 @@ TEST_F(QualityTest, TwoThousandRowsTakeAMomentOnly) {
   const auto start = std::chrono::steady_clock::now();
   calc_column_quality(record);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);
+  std::printf("2000 rows: %.2f s\n", seconds);
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(seconds, 2.0);  // a tenth of that on a current machine
+#endif
   int flagged = 0;
   for (const auto& flags : record.exception_flags) flagged += std::count(flags.begin(), flags.end(), 1);
   EXPECT_GT(flagged, 0);

@@ -415,7 +415,11 @@ TEST_F(SegmentsTest, TwoThousandRowsTakeAFewSeconds) {
   calc_segments(record);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("2000 rows: %.2f s\n", seconds);
-  EXPECT_LT(seconds, 60.0);  // a few seconds here; the bound only catches a runaway
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+  // About five seconds on a current machine, nearly all of it the joining of
+  // the 2,000-leaf tree; the bound leaves room for a busy one.
+  EXPECT_LT(seconds, 15.0);
+#endif
   ASSERT_EQ(record.weights.size(), 2000u);
   int marked = 0;
   for (const Marks& marks : record.segment_marks) marked += std::count(marks.begin(), marks.end(), 1);
