@@ -416,9 +416,9 @@ TEST_F(SegmentsTest, TwoThousandRowsTakeAFewSeconds) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("2000 rows: %.2f s\n", seconds);
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-  // About five seconds on a current machine, nearly all of it the joining of
-  // the 2,000-leaf tree; the bound leaves room for a busy one.
-  EXPECT_LT(seconds, 15.0);
+  // About five seconds on an idle machine, nearly all of it the joining of the
+  // 2,000-leaf tree; the bound leaves room for a busy one and catches a runaway.
+  EXPECT_LT(seconds, 60.0);
 #endif
   ASSERT_EQ(record.weights.size(), 2000u);
   int marked = 0;
