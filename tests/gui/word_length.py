@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""The word-length question.
+
+    word_length.py PROGRAM SCREENSHOT_PARENT DATA_DIR SEQUENCE_FILE
+
+With sequences loaded, choosing another word length asks whether to unload
+them. No keeps everything as it was, the popup included; Yes empties the
+displays and takes the new length; with nothing loaded a further change asks
+nothing.
+"""
+import os
+import sys
+import time
+
+from driver import MAIN_TITLE, Session, box_message, run
+
+QUESTION = ("Changing the alphabet size will cause existing sequences to be unloaded.\n"
+            "Do you want to continue ?")
+
+
+def choose_length(s, length):
+    controls = s.controls()
+    assert controls[3].text == "Word Length:", f"control row {controls}"
+    s.choose_popup(controls[4], length)
+
+
+def scenario(args):
+    program, shots, _data, sequence_file = args[:4]
+    name = os.path.basename(program) + "-word-length"
+    with Session(name, program, [os.path.basename(sequence_file)], files=[sequence_file],
+                 screenshots=shots) as s:
+        s.wait_window(MAIN_TITLE)
+        names, sequences = s.wait_panels(2)
+        before = (s.pixels(names.rect), s.pixels(sequences.rect))
+        loaded_names = [t.text for t in s.read_panel(names)]
+        assert len(loaded_names) >= 6, f"names panel reads {loaded_names}"
+
+        choose_length(s, "3")
+        box, texts = s.wait_box()
+        s.screenshot("question")
+        assert box_message(texts) == QUESTION, f"question box says {box_message(texts)!r}"
+        s.answer_box(box, "No")
+        time.sleep(0.5)
+        assert s.controls()[4].text == "1", f"after No the popup shows {s.controls()[4].text!r}"
+        assert (s.pixels(names.rect), s.pixels(sequences.rect)) == before, "No changed the displays"
+        s.screenshot("after-no")
+
+        choose_length(s, "3")
+        box, texts = s.wait_box()
+        assert box_message(texts) == QUESTION, f"question box says {box_message(texts)!r}"
+        s.answer_box(box, "Yes")
+        s.wait_for("the popup to show 3", lambda: s.controls()[4].text == "3")
+        names, sequences = s.wait_panels(2)
+        time.sleep(0.5)
+        s.screenshot("after-yes")
+        left = [t.text for t in s.read_panel(names) + s.read_panel(sequences)]
+        print(f"after Yes the panels read {left}")
+        assert not [t for t in left if t in loaded_names or t[:1].isalpha() and t.isupper()], \
+            f"Yes left sequences shown: {left}"
+
+        # Nothing loaded now: the next change takes effect without a question.
+        choose_length(s, "2")
+        s.wait_for("the popup to show 2", lambda: s.controls()[4].text == "2")
+        assert not s.boxes(), f"a box opened with nothing loaded: {s.boxes()}"
+
+        menu, items = s.open_menu("Colors")
+        s.screenshot("colors-menu")
+        s.dismiss_menu(menu)
+        print(f"Colors menu: {items}")
+        assert s.alive()
+
+
+if __name__ == "__main__":
+    sys.exit(run(scenario))
