@@ -217,13 +217,10 @@ namespace {
 // residue is exceptional (the arrays come zero-filled).
 void fill_column_quality(PanelRecord& sequences) { (void)sequences; }
 
-// Residue colours of a filled sequence record: the colour rules are not wired in
-// yet, so every residue takes the plain colour.
-void fill_residue_colours(PanelRecord& sequences) {
-  for (std::vector<std::uint8_t>& colours : sequences.colour_rows) {
-    std::fill(colours.begin(), colours.end(), PLAIN_COLOUR_INDEX);
-  }
-}
+// The colour rules read again before a pair with rows is coloured (the default
+// colour file is looked up anew each time while the user has loaded none). The
+// colour parameter files are not wired in yet: there are no rules to read.
+void load_colour_rules() {}
 
 // Row r of a sequence record from store sequence s.
 void fill_sequence_row(CellLine& row, int s, int length) {
@@ -289,9 +286,19 @@ void fill_records(PanelRecord& names_in, PanelRecord& sequences_in, int first, i
   }
   names.visible_rows = names.fit_rows - names.header_count - names.footer_count;
   sequences.visible_rows = sequences.fit_rows - sequences.header_count - sequences.footer_count;
-  if (rows > 0) fill_residue_colours(sequences);
+  if (rows > 0) {
+    load_colour_rules();
+    colour_record_rows(sequences);
+  }
   names_in = std::move(names);
   sequences_in = std::move(sequences);
+}
+
+void colour_record_rows(PanelRecord& sequences) {
+  // The colour rules are not wired in yet, so every residue takes the plain colour.
+  for (std::vector<std::uint8_t>& colours : sequences.colour_rows) {
+    std::fill(colours.begin(), colours.end(), PLAIN_COLOUR_INDEX);
+  }
 }
 
 void fill_pair_records(int pair_number, int first, int last, int reset) {

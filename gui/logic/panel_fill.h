@@ -19,6 +19,10 @@ void fill_pair_records(int pair_number, int first, int last, int reset);
 // pair's records, replaced by the filled ones.
 void fill_records(PanelRecord& names, PanelRecord& sequences, int first, int last, int reset);
 
+// Colours every residue of a sequence record from the colour rules read last
+// (its colour_rows); used by the fill and by the recolouring of a display.
+void colour_record_rows(PanelRecord& sequences);
+
 // The conservation line of a sequence record's rows into line (length+1 cells,
 // the last one zero) and its empty title into title (one letter per cell).
 void make_conservation_line(const PanelRecord& record, CellLine& title, CellLine& line);

@@ -15,3 +15,9 @@ void fill_panel_pair(PaneL names_panel, PaneL sequence_panel, int modified, int 
 // (profile 1 display, 0, profile1_count-1) or (profile 2 display,
 // profile1_count, seq_count-1).
 void refresh_panel_pair(DisplayRecord display, int first, int last, int reset);
+
+// Recolour one display's sequence panel from the colour rules read last and
+// redraw it, with the status line saying so; a display without rows is left alone.
+void color_alignment_panel();
+void color_profile1_panel();
+void color_profile2_panel();
