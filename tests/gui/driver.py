@@ -48,6 +48,9 @@ BLACK = (0, 0, 0)
 # A disabled control's label is a mid grey, a shade that depends on its background.
 GREY = [(g, g, g) for g in range(0x50, 0x91)]
 BLUE = (0, 0, 0xFF)  # the toolkit's check boxes have blue labels
+# The toolkit's fatal-error box: a window named " " without a button, which
+# waits for a window manager's close (the watchdog sends it).
+FATAL_BOX = " "
 STEP_SECONDS = 20
 SCENARIO_SECONDS = 150
 
@@ -174,6 +177,10 @@ class Session:
             raise StepFailed(f"Xvfb did not start: {display}")
         self.xvfb, self.display = xvfb, display
         self.env = dict(os.environ, DISPLAY=display, **self.extra_env)
+        # In the sanitizer build the toolkit's own leaks at exit must not turn a
+        # clean end into a failure status: leaks are judged from the report
+        # instead (sanitizer_reports).
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "exitcode=0"]))
         self.dpy = self._open_display()
         self.work = tempfile.mkdtemp(prefix=f"gui-{self.name}-")
         for path in self.files:
@@ -202,6 +209,12 @@ class Session:
 
     def __exit__(self, kind, value, tb):
         signal.alarm(0)
+        if kind is None and self.prog.poll() is not None:
+            reports = sanitizer_reports(self.program_output())
+            if reports:
+                kind, value = StepFailed, StepFailed("the sanitizer reported:\n" + "\n".join(reports))
+                self._stop()
+                raise value
         try:
             if kind is not None and not getattr(value, "reported", False):
                 # A failed check (not a watchdog): keep the picture of what was on the screen.
@@ -272,6 +285,10 @@ class Session:
             result = condition()
             if result:
                 return result
+            fatal = self.find_window(FATAL_BOX)
+            if fatal is not None:
+                texts = [t.text for t in self.read_texts(fatal.rect)]
+                self.fail(f"{what}: the program showed its fatal box: {texts}")
             if self.prog.poll() is not None and self.exit_status is None:
                 self.exit_status = self.prog.returncode
                 self.fail(f"{what}: the program ended with status {self.prog.returncode}")
@@ -700,6 +717,35 @@ def check_mode_items(items, other_mode_only, mode):
     waiting = [i.label for i in items if not i.enabled and i.label not in other_mode_only]
     if waiting:
         print(f"note: disabled in {mode} mode though the mode allows them: {waiting}")
+
+
+SANITIZER_ERRORS = ("ERROR: AddressSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
+
+
+def sanitizer_reports(output):
+    """The sanitizer's findings in the program's output: errors, and leaks
+    allocated by the program itself. A leak whose allocation was made inside
+    a shared library (the toolkit, Xt, Xlib, modules they load) is the
+    toolkit's and is left out."""
+    reports = [line for line in output.splitlines() if any(e in line for e in SANITIZER_ERRORS)]
+    block = None
+    for line in output.splitlines() + [""]:
+        if "leak of" in line and "allocated from:" in line:
+            block = [line]
+            continue
+        if block is None:
+            continue
+        frame = line.strip()
+        if frame.startswith("#"):
+            if "libsanitizer" in frame or "__interceptor" in frame or "asan_" in frame:
+                continue
+            # Libraries the toolkit loads and unloads again show as an unknown module.
+            if not ("(/lib" in frame or "(/usr/lib" in frame or "<unknown module>" in frame):
+                reports.append(f"{block[0].strip()} {frame}")
+            block = None
+        elif not frame:
+            block = None
+    return reports
 
 
 def box_message(texts):
