@@ -27,3 +27,8 @@ void select_display_font_measures() {
   stdCharWidth = CharWidth('A');
   stdLineHeight = LineHeight();
 }
+
+int display_char_width() {
+  SelectFont(display_font);
+  return CharWidth('A');
+}

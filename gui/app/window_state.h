@@ -31,6 +31,10 @@ extern GrouP alignment_group;
 extern GrouP profile1_group;
 extern GrouP profile2_group;
 
+// The standard character width of the panels: the width of 'A' in the display
+// font, measured now (display_font becomes the current font). The panels
+// measure, draw and hit-test with it, whatever font a dialog used last.
+int display_char_width();
 // Makes display_font the current font and the toolkit's standard character
 // width and line height its own.
 void select_display_font_measures();

@@ -125,7 +125,7 @@ void draw_panel(PaneL panel) {
     ObjectRect(panel, &p);
     // The cells are measured in the display font at every full draw, so a font
     // change takes effect here whatever font was used last.
-    const int sw = stdCharWidth;
+    const int sw = display_char_width();
     record.line_height = LineHeight();
     record.ascent = Ascent();
     record.descent = Descent();
@@ -270,7 +270,8 @@ void draw_lines(PaneL panel, bool header) {
                                     record.ascent / 2;
   set_band_colors();
   erase_box(inner.left, band_top, inner.right, band_top + count * lh);
-  const int x = record.kind == NAMES_PANEL ? inner.left + 6 * record.cell_width : inner.left + stdCharWidth;
+  const int x =
+      record.kind == NAMES_PANEL ? inner.left + 6 * record.cell_width : inner.left + display_char_width();
   for (int k = 0; k < count && k < static_cast<int>(lines.size()); ++k) {
     const int baseline = header ? inner.top + lh - record.descent / 2 + k * lh : band_top + lh - 1 + k * lh;
     paint_text(visible_line_text(record, lines[k]), x, baseline);
@@ -296,7 +297,7 @@ void draw_quality_curve(PaneL panel) {
     if (c < 0 || c >= static_cast<int>(record.column_scores.size())) return static_cast<int>(inner.bottom);
     return inner.bottom - static_cast<int>(record.column_scores[c] * 50 / 100.0);
   };
-  int x = inner.left + stdCharWidth + static_cast<int>(cw * 0.5);
+  int x = inner.left + display_char_width() + static_cast<int>(cw * 0.5);
   SelectColor(0, 0, 0);
   MoveTo(static_cast<Nlm_Int2>(x), static_cast<Nlm_Int2>(curve_y(record.first_column)));
   for (int c = record.first_column + 1; c < record.first_column + record.visible_columns && c < record.length; ++c) {
@@ -341,15 +342,15 @@ void draw_sequence_panel(PaneL panel) {
           first <= last) {
         const int c1 = std::max(record.range_first, record.first_column);
         const int c2 = std::min(record.range_last, view_last);
-        const int left = inner.left + stdCharWidth + (c1 - record.first_column) * record.cell_width;
-        const int right = inner.left + stdCharWidth + (c2 - record.first_column + 1) * record.cell_width;
+        const int left = inner.left + display_char_width() + (c1 - record.first_column) * record.cell_width;
+        const int right = inner.left + display_char_width() + (c2 - record.first_column + 1) * record.cell_width;
         set_band_colors();
         erase_box(left, slot_top(inner, record, first - record.first_row), right,
                   slot_top(inner, record, last - record.first_row) + lh);
       }
       for (int row = first; row <= last; ++row) {
         PoinT point;
-        point.x = static_cast<Nlm_Int2>(inner.left + stdCharWidth);
+        point.x = static_cast<Nlm_Int2>(inner.left + display_char_width());
         point.y = static_cast<Nlm_Int2>(slot_baseline(inner, record, row - record.first_row));
         draw_sequence_row(record, row, point, record.first_column, view_last, 0);
       }
@@ -406,7 +407,7 @@ void draw_sequence_column(PaneL panel, int column, int selected) {
   const RecT inner = inner_rect(panel);
   const int rows = std::min(record.visible_rows, record.row_count - record.first_row);
   if (rows <= 0) return;
-  const int left = inner.left + stdCharWidth + (column - record.first_column) * record.cell_width;
+  const int left = inner.left + display_char_width() + (column - record.first_column) * record.cell_width;
   const int top = slot_top(inner, record, 0);
   if (selected != 0) {
     set_band_colors();
@@ -437,8 +438,8 @@ void draw_column_range(PaneL panel, int c1, int c2, int selected) {
   const RecT inner = inner_rect(panel);
   const int rows = std::min(record.visible_rows, record.row_count - record.first_row);
   if (rows <= 0) return;
-  const int left = inner.left + stdCharWidth + (c1 - record.first_column) * record.cell_width;
-  const int right = inner.left + stdCharWidth + (c2 - record.first_column + 1) * record.cell_width;
+  const int left = inner.left + display_char_width() + (c1 - record.first_column) * record.cell_width;
+  const int right = inner.left + display_char_width() + (c2 - record.first_column + 1) * record.cell_width;
   const int top = slot_top(inner, record, 0);
   if (selected != 0) {
     set_band_colors();

@@ -54,7 +54,7 @@ PaneL create_panel(int kind, int pair_number, GrouP group, int width, int height
     record.cell_width = char_width * word_length;
     for (int s = std::max(first, 1); s <= last; ++s) record.length = std::max(record.length, seq_lengths[s]);
   }
-  record.visible_columns = panel_visible_columns(kind, width, stdCharWidth, record.cell_width);
+  record.visible_columns = panel_visible_columns(kind, width, display_char_width(), record.cell_width);
   record.fit_rows = panel_fit_rows(height, record.line_height);
   record.visible_rows = record.fit_rows;
   record.row_count = std::max(count, 0);
@@ -228,7 +228,7 @@ void place_pair(const DisplayRecord& display, const PairBoxes& boxes) {
   place(display.sequence_panel, boxes.sequences);
   PanelRecord& sequences = record_of_panel(display.sequence_panel);
   sequences.visible_columns =
-      panel_visible_columns(SEQUENCE_PANEL, boxes.sequences.width(), stdCharWidth, sequences.cell_width);
+      panel_visible_columns(SEQUENCE_PANEL, boxes.sequences.width(), display_char_width(), sequences.cell_width);
   set_record_rows(sequences, boxes.sequences.height());
 }
 
