@@ -51,6 +51,7 @@ BLUE = (0, 0, 0xFF)  # the toolkit's check boxes have blue labels
 # The toolkit's fatal-error box: a window named " " without a button, which
 # waits for a window manager's close (the watchdog sends it).
 FATAL_BOX = " "
+FILE_BOX = "file_selection_popup"
 STEP_SECONDS = 20
 SCENARIO_SECONDS = 150
 
@@ -74,17 +75,19 @@ class Text:
 
 
 class Item:
-    """One entry of a posted menu: its label, whether it is enabled, its rectangle."""
+    """One entry of a posted menu: its label, whether it is enabled, whether
+    it carries a check mark, its rectangle."""
 
-    def __init__(self, label, enabled, rect):
-        self.label, self.enabled, self.rect = label, enabled, rect
+    def __init__(self, label, enabled, rect, marked=False):
+        self.label, self.enabled, self.rect, self.marked = label, enabled, rect, marked
 
     @property
     def centre(self):
         return self.rect[0] + self.rect[2] // 2, self.rect[1] + self.rect[3] // 2
 
     def __repr__(self):
-        return f"{self.label!r}{'' if self.enabled else ' (disabled)'}"
+        return (f"{self.label!r}{'' if self.enabled else ' (disabled)'}"
+                f"{' (marked)' if self.marked else ''}")
 
 
 def tools_missing():
@@ -434,9 +437,12 @@ class Session:
         return self.read_texts(panel.rect, colour, PANEL_FONTS[size], near_misses=6)
 
     def find_text(self, rect, text, colour=BLACK):
-        for t in self.read_texts(rect, colour):
-            if t.text == text:
-                return t
+        """The run that reads exactly text, or failing that the one that reads
+        so when near misses are allowed (a text field's caret touches a letter)."""
+        for near_misses in (0, 8):
+            for t in self.read_texts(rect, colour, near_misses=near_misses):
+                if t.text == text:
+                    return t
         return None
 
     def wait_text(self, rect_of, text, seconds=STEP_SECONDS, colour=BLACK):
@@ -537,18 +543,33 @@ class Session:
         for _ in range(10):
             items = []
             for entry in entries:
-                label = [t.text for t in self.read_texts(entry.rect)]
+                label = self.read_texts(entry.rect)
                 enabled = True
                 if not label:
-                    label = [t.text for t in self.read_texts(entry.rect, GREY)]
+                    label = self.read_texts(entry.rect, GREY)
                     enabled = not label
-                items.append(Item(label[0] if label else "", enabled, entry.rect))
-            reading = [(i.label, i.enabled) for i in items]
+                marked = bool(label) and self._marked(entry.rect, label[0])
+                items.append(Item(label[0].text if label else "", enabled, entry.rect, marked))
+            reading = [(i.label, i.enabled, i.marked) for i in items]
             if reading == previous:
                 break
             previous = reading
             time.sleep(0.15)
         return items
+
+    def _marked(self, rect, label):
+        """Whether the strip left of an item's label holds a check mark: a
+        few pixels unlike the strip's background (the edges, where an armed
+        item draws its shadow, left out)."""
+        x, y, w, h = rect
+        strip = (x + 3, y + 3, label.x - x - 5, h - 6)
+        if strip[2] < 3 or strip[3] < 3:
+            return False
+        image = self.capture(strip)
+        background = image.pixel(strip[0], strip[1])
+        differ = sum(1 for yy in range(strip[1], strip[1] + strip[3]) for xx in range(strip[0], strip[0] + strip[2])
+                     if max(abs(a - b) for a, b in zip(image.pixel(xx, yy), background)) > 24)
+        return differ >= 4
 
     def open_menu(self, title):
         """Posts a menu of the main window's menu bar: (menu window, items)."""
@@ -689,6 +710,36 @@ class Session:
     def pixels(self, rect):
         """The raw pixels of a rectangle, for comparing two moments."""
         return self.capture(rect).data
+
+    # ---- the open-file box ------------------------------------------------------
+
+    def choose_file(self, name, seconds=STEP_SECONDS):
+        """Answers the toolkit's open-file box (a Motif file selection box
+        starting in the current folder): clicks the name in its Files list, or,
+        when the list does not show it, types it after the folder in the
+        Selection field; clicks OK and waits for the box to close. An empty
+        name clicks Cancel instead."""
+        box = self.wait_window(FILE_BOX, seconds)
+        rect = lambda: self.window(box.id).rect  # noqa: E731
+        if not name:
+            self.click_text(rect, "Cancel")
+        else:
+            listed = self.find_text(rect(), name)
+            if listed is not None:
+                self.click_at(*listed.centre)
+            else:
+                selection = self.wait_text(rect, "Selection")
+                fields = [w for w in self.window(box.id).walk()
+                          if w.viewable and w.rect[1] > selection.y and 20 <= w.rect[3] < 40 and w.rect[2] > 150]
+                if not fields:
+                    self.fail("the file box has no Selection field")
+                field = min(fields, key=lambda w: w.rect[1])
+                self.click_at(field.rect[0] + field.rect[2] - 5, field.rect[1] + field.rect[3] // 2)
+                self.xdotool("key", "End")
+                self.xdotool("type", "--delay", 30, name)
+            time.sleep(0.2)
+            self.click_text(rect, "OK")
+        self.wait_window_gone(box.id, seconds)
 
     # ---- the end -----------------------------------------------------------------
 

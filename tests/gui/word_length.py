@@ -6,7 +6,7 @@
 With sequences loaded, choosing another word length asks whether to unload
 them. No keeps everything as it was, the popup included; Yes empties the
 displays and takes the new length; with nothing loaded a further change asks
-nothing.
+nothing. Yes also puts the Colors menu's mark on "Black and White".
 """
 import os
 import sys
@@ -24,6 +24,12 @@ def choose_length(s, length):
     s.choose_popup(controls[4], length)
 
 
+def colour_marks(s):
+    menu, items = s.open_menu("Colors")
+    s.dismiss_menu(menu)
+    return {i.label: i.marked for i in items}
+
+
 def scenario(args):
     program, shots, _data, sequence_file = args[:4]
     name = os.path.basename(program) + "-word-length"
@@ -32,6 +38,8 @@ def scenario(args):
         s.wait_window(MAIN_TITLE)
         names, sequences = s.wait_panels(2)
         before = (s.pixels(names.rect), s.pixels(sequences.rect))
+        marks = colour_marks(s)
+        print(f"Colors marks at the start: {marks}")
         loaded_names = [t.text for t in s.read_panel(names)]
         assert len(loaded_names) >= 6, f"names panel reads {loaded_names}"
 
@@ -43,6 +51,7 @@ def scenario(args):
         time.sleep(0.5)
         assert s.controls()[4].text == "1", f"after No the popup shows {s.controls()[4].text!r}"
         assert (s.pixels(names.rect), s.pixels(sequences.rect)) == before, "No changed the displays"
+        assert colour_marks(s) == marks, f"No changed the Colors marks: {colour_marks(s)}"
         s.screenshot("after-no")
 
         choose_length(s, "3")
@@ -66,7 +75,10 @@ def scenario(args):
         menu, items = s.open_menu("Colors")
         s.screenshot("colors-menu")
         s.dismiss_menu(menu)
-        print(f"Colors menu: {items}")
+        print(f"Colors menu after Yes: {items}")
+        after = {i.label: i.marked for i in items}
+        assert after.get("Black and White") and not after.get("Default Colors") \
+            and not after.get("Load Color Parameter File"), f"Colors marks after Yes: {items}"
         assert s.alive()
 
 
