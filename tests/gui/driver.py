@@ -672,6 +672,36 @@ class Session:
         return self.wait_for(f"{count} display panels", lambda: (lambda p: p if len(p) == count else None)(
             self.panels()), seconds)
 
+    def scroll_bars(self):
+        """The scroll bars of the shown displays as (vertical, horizontal): thin
+        childless windows along the panels (a vertical bar is under 30 pixels
+        wide and as high as a panel, a horizontal one under 30 pixels high)."""
+        main = self.main_window()
+        panels = self.panels()
+        vertical, horizontal = [], []
+        for w in main.walk():
+            if w is main or not w.viewable or w.children:
+                continue
+            x, y, width, height = w.rect
+            if width < 30 and height >= 100:
+                vertical.append(w)
+            elif height < 30 and width >= 100 and any(abs(y - (p.rect[1] + p.rect[3])) <= 3 for p in panels):
+                horizontal.append(w)
+        order = lambda w: (w.rect[1], w.rect[0])  # noqa: E731
+        return sorted(vertical, key=order), sorted(horizontal, key=order)
+
+    def click_arrow(self, bar, end, times=1):
+        """Clicks a scroll bar's arrow at its far end ("end") or near end
+        ("start") a number of times."""
+        x, y, w, h = bar.rect
+        if w < h:  # vertical
+            point = (x + w // 2, y + h - w // 2) if end == "end" else (x + w // 2, y + w // 2)
+        else:
+            point = (x + w - h // 2, y + h // 2) if end == "end" else (x + h // 2, y + h // 2)
+        for _ in range(times):
+            self.click_at(*point)
+            time.sleep(0.1)
+
     def dark_pixels(self, rect, limit=96):
         """How many pixels of the rectangle are dark (each of r, g, b below limit)."""
         image = self.capture(rect)

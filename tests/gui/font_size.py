@@ -6,6 +6,8 @@
 At 10 points the names panel shows the names in courier 10, 15 pixels apart;
 after choosing 18 the same names (as much of them as the panel's width holds)
 show in courier 18, 27 pixels apart, in the same panels, and the residues are drawn larger too; back at 10 all is as before.
+With a wider and longer file scrolled down and right, the change keeps the
+first row and column shown.
 """
 import os
 import sys
@@ -25,7 +27,7 @@ def names_at(s, panel, size):
 
 
 def scenario(args):
-    program, shots, _data, sequence_file = args[:4]
+    program, shots, data, sequence_file = args[:4]
     name = os.path.basename(program) + "-font-size"
     with Session(name, program, [os.path.basename(sequence_file)], files=[sequence_file],
                  screenshots=shots) as s:
@@ -64,6 +66,45 @@ def scenario(args):
             f"back at 10 points {again}"
         assert [t.text for t in s.read_panel(sequences, 10)] == small_rows, "residues differ back at 10"
         assert s.alive()
+
+    wide = os.path.join(data, "wide.fa")
+    with Session(os.path.basename(program) + "-font-size-scrolled", program, ["wide.fa"], files=[wide],
+                 screenshots=shots) as s:
+        s.wait_window(MAIN_TITLE)
+        names, sequences = s.wait_panels(2)
+        vertical, horizontal = s.scroll_bars()
+        assert len(vertical) == 1 and len(horizontal) == 2, f"scroll bars {vertical} {horizontal}"
+        s.click_arrow(vertical[0], "end", 3)
+        s.click_arrow(horizontal[1], "end", 7)
+        time.sleep(0.5)
+        s.screenshot("scrolled")
+        first_name = [t.text for t in s.read_panel(names) if t.text.startswith("wide_")][0]
+        first_row = [t.text for t in s.read_panel(sequences) if t.text[:1].isalpha()][0]
+        print(f"scrolled at 10 points: first name {first_name}, first row {first_row}")
+        assert first_name == "wide_04", f"after three clicks down the first name is {first_name}"
+        expected = read_fasta(wide)["wide_04"]
+        assert first_row == expected[7:7 + len(first_row)], f"after seven clicks right: {first_row}"
+
+        s.choose_popup(s.controls()[2], "18")
+        s.wait_for("the popup to show 18", lambda: s.controls()[2].text == "18")
+        time.sleep(0.5)
+        s.screenshot("scrolled-18")
+        names18 = [t.text for t in s.read_panel(names, 18) if t.text.startswith("wid")]
+        row18 = [t.text for t in s.read_panel(sequences, 18) if t.text[:1].isalpha()]
+        print(f"at 18 points: names {names18[:2]}, first row {row18[:1]}")
+        assert names18 and "wide_04".startswith(names18[0]), f"the first row moved: names {names18}"
+        assert row18 and row18[0] == expected[7:7 + len(row18[0])], f"the first column moved: {row18[:1]}"
+
+
+def read_fasta(path):
+    sequences, name = {}, None
+    for line in open(path):
+        if line.startswith(">"):
+            name = line[1:].split()[0]
+            sequences[name] = ""
+        else:
+            sequences[name] += line.strip()
+    return sequences
 
 
 if __name__ == "__main__":
