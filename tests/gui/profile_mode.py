@@ -5,7 +5,8 @@
 
 Two displays (four panels, profile 1 above profile 2), the mode popup on
 "Profile Alignment Mode", "Lock Scroll" shown, and in the File menu the
-sequence items disabled and the profile items enabled.
+sequence items disabled. "Lock Scroll" on hides profile 1's horizontal bar
+(profile 2's then moves both), off shows it again.
 """
 import os
 import sys
@@ -52,6 +53,18 @@ def scenario(args):
             "MKVLAAGIVGLPNVGKSTLFNALT", "MKVLAAGIVGLPNVGKSTLFNAIT", "MRVL--GIVGLPNVGKSTLFNALT"], shown
         assert [t for t in shown[3] if t.startswith("MKIL")] == [
             "MKILAVGLVGAPNAGKSTLF", "MKILAVGLVGSPNAGKSTLW"], shown
+
+        _vertical, horizontal = s.scroll_bars()
+        assert len(horizontal) == 4, f"horizontal bars {horizontal}"
+        lock = s.controls()[-1]
+        s.click_at(*lock.centre)
+        s.wait_for("profile 1's sequence bar to hide", lambda: len(s.scroll_bars()[1]) == 3)
+        s.screenshot("locked")
+        remaining = s.scroll_bars()[1]
+        assert [b.id for b in remaining] == [horizontal[0].id, horizontal[2].id, horizontal[3].id], \
+            f"locked: bars {remaining}, were {horizontal}"
+        s.click_at(*lock.centre)
+        s.wait_for("profile 1's sequence bar to show again", lambda: len(s.scroll_bars()[1]) == 4)
 
 
 if __name__ == "__main__":
