@@ -212,14 +212,15 @@ class Session:
 
     def __exit__(self, kind, value, tb):
         signal.alarm(0)
-        if kind is None and self.prog.poll() is not None:
-            reports = sanitizer_reports(self.program_output())
-            if reports:
-                kind, value = StepFailed, StepFailed("the sanitizer reported:\n" + "\n".join(reports))
-                self._stop()
-                raise value
         try:
-            if kind is not None and not getattr(value, "reported", False):
+            if kind is None:
+                # Every scenario also fails on what a sanitizer build reports.
+                reports = sanitizer_reports(self.program_output())
+                if reports:
+                    what = "the sanitizer reported:\n" + "\n".join(reports)
+                    self._report_failure(what)
+                    raise StepFailed(what)
+            elif not getattr(value, "reported", False):
                 # A failed check (not a watchdog): keep the picture of what was on the screen.
                 self._report_failure(str(value) or kind.__name__)
         finally:
@@ -465,9 +466,6 @@ class Session:
         self.xdotool("click", button)
         time.sleep(0.15)
 
-    def park_pointer(self):
-        self.xdotool("mousemove", 1279, 1023)
-
     def keys(self, window_id, *names):
         """Plain key events after giving the window the focus (without a window
         manager, events sent to a window are ignored)."""
@@ -612,11 +610,6 @@ class Session:
         self.fail(f"no item {label!r} in {where}: {items}")
 
     # ---- popups (option menus) -------------------------------------------------
-
-    def popup_value(self, near_text=None, left_of=None, index=None):
-        """The text a popup shows. Popups are found as the text runs of the main
-        window's control row; see controls()."""
-        return self.controls()[index].text
 
     def controls(self):
         """The text runs of the main window's control row (under the menu bar),
