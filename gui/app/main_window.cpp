@@ -17,7 +17,6 @@
 #include "gui/app/callback_guard.h"
 #include "gui/app/program_main.h"
 #include "gui/app/quit_program.h"
-#include "gui/app/toolkit_messages.h"
 #include "gui/app/window_state.h"
 #include "gui/logic/panel_layout.h"
 #include "gui/logic/store_order.h"
@@ -306,7 +305,9 @@ void word_length_changed(PopuP popup) {
   } else {
     refresh_panel_pair(alignment_display, 0, -1, 1);
   }
-  // Colouring returns to black and white here once the colour schemes exist.
+  // Colouring returns to black and white (the colour count and the scheme flags
+  // are reset here too once the colour parameter files are wired in).
+  show_colour_scheme_marks(1, 0, 0);
   // Every weight matrix returns to identity (the quality and segment matrices
   // too, once the quality measures exist).
   matrix_choice = 1;

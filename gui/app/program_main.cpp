@@ -26,8 +26,9 @@ struct CommandLineEnded {
 [[noreturn]] void command_line_ended(int status) { throw CommandLineEnded{status}; }
 
 // Runs the command line before the window opens. What it prints still goes to
-// standard output; when it would end the program instead, its text is shown in
-// a box and the window opens with what was loaded before the failure.
+// standard output; when it would end the program instead, the window opens with
+// what was loaded before the failure, and what it printed is shown in a box
+// unless the failure was shown in an error box already.
 void run_window_command_line() {
   std::FILE* captured = std::tmpfile();
   const int saved_stdout = captured != nullptr ? dup(STDOUT_FILENO) : -1;
@@ -36,6 +37,7 @@ void run_window_command_line() {
     dup2(fileno(captured), STDOUT_FILENO);
   }
   bool ended = false;
+  const int errors_before = reported_error_count;
   end_program_hook = command_line_ended;
   try {
     run_command_line();
@@ -56,7 +58,8 @@ void run_window_command_line() {
     std::fflush(stdout);
   }
   if (captured != nullptr) std::fclose(captured);
-  if (!ended) return;
+  // A failure already shown in an error box needs no second box.
+  if (!ended || reported_error_count > errors_before) return;
   trim_trailing_space(text);
   const std::size_t start = text.find_first_not_of(" \t\r\n");
   text = start == std::string::npos ? std::string("The command line could not be carried out.")

@@ -14,6 +14,18 @@ Nlm_ItmActnProc colors_action(const char*) { return nullptr; }
 void make_colors_menu() {
   build_menu(colors_menu, colors_menu_entries(), colors_menu_items, colors_action);
   // The default colour scheme is the one in force at start.
-  IteM default_colors = menu_item_named(colors_menu_items, colors_menu_entries(), "Default Colors");
-  if (default_colors != nullptr) SetStatus(default_colors, TRUE);
+  show_colour_scheme_marks(0, 1, 0);
+}
+
+void show_colour_scheme_marks(int black_and_white, int default_colours, int user_colours) {
+  const struct {
+    const char* label;
+    int on;
+  } marks[] = {{"Black and White", black_and_white},
+               {"Default Colors", default_colours},
+               {"Load Color Parameter File", user_colours}};
+  for (const auto& mark : marks) {
+    IteM item = menu_item_named(colors_menu_items, colors_menu_entries(), mark.label);
+    if (item != nullptr) SetStatus(item, mark.on != 0);
+  }
 }

@@ -27,6 +27,10 @@ void make_colors_menu();
 void make_quality_menu();
 void make_help_menu();
 
+// Sets the marks of the Colors menu's three colour schemes ("Black and White",
+// "Default Colors", "Load Color Parameter File"), exactly one of them on.
+void show_colour_scheme_marks(int black_and_white, int default_colours, int user_colours);
+
 // Disables every item of the record whose mode is the excluded one, and enables
 // the others (an item whose command is not built yet stays disabled). Callers
 // pass the mode not in force: 2 in multiple-alignment mode, 1 in profile mode.
