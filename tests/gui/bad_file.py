@@ -14,14 +14,14 @@ import sys
 from driver import MAIN_TITLE, MODE_ITEMS, Session, box_message, run
 
 
-def one_case(program, shots, argument, files, label):
+def one_case(program, shots, argument, files, label, expected):
     name = f"{os.path.basename(program)}-bad-file-{label}"
     with Session(name, program, [argument], files=files, screenshots=shots) as s:
         box, texts = s.wait_box()
         s.screenshot("message")
         message = box_message(texts)
         print(f"box {box.name!r} says {message!r}")
-        assert message, "the box shows no message"
+        assert message == expected, f"the box says {message!r}, not {expected!r}"
         buttons = [t.text for t in texts if t.text in ("OK", "Yes", "No")]
         assert buttons, f"the box has no button: {texts}"
         s.answer_box(box, buttons[0])
@@ -46,8 +46,9 @@ def one_case(program, shots, argument, files, label):
 
 def scenario(args):
     program, shots, data = args[:3]
-    one_case(program, shots, "not_sequences.txt", [os.path.join(data, "not_sequences.txt")], "no-sequences")
-    one_case(program, shots, "missing.fa", [], "missing")
+    one_case(program, shots, "not_sequences.txt", [os.path.join(data, "not_sequences.txt")], "no-sequences",
+             "No. of seqs. read = 0. No alignment!")
+    one_case(program, shots, "missing.fa", [], "missing", "ERROR: Could not open sequence file missing.fa")
 
 
 if __name__ == "__main__":

@@ -175,6 +175,10 @@ class Session:
         return self
 
     def _start(self):
+        # Pictures of an earlier run of this scenario would only mislead.
+        for old in os.listdir(self.shots):
+            if old.startswith(self.name + "-") and old[len(self.name) + 1:][:2].isdigit():
+                os.remove(os.path.join(self.shots, old))
         xvfb, display = _start_xvfb()
         if xvfb is None:
             raise StepFailed(f"Xvfb did not start: {display}")
