@@ -15,24 +15,17 @@
 #include <vibrant.h>
 
 #include "gui/app/window_state.h"
+#include "gui/logic/status_repaint.h"
 
 namespace {
 
 std::thread::id toolkit_thread;
 
-// The status line repaints at most this often while lines come quickly; a
+// The status line repaints at most every 50 ms while lines come quickly; a
 // repaint costs far more than a line, and nobody reads 1000 lines a second.
-constexpr std::chrono::milliseconds STATUS_REPAINT_INTERVAL(50);
-std::chrono::steady_clock::time_point last_repaint;
-bool repaint_pending = false;
+StatusRepaint status_repaint;
 
 bool on_toolkit_thread() { return std::this_thread::get_id() == toolkit_thread; }
-
-void repaint_status_line() {
-  Update();
-  last_repaint = std::chrono::steady_clock::now();
-  repaint_pending = false;
-}
 
 // Texts are passed as "%s" and the text, never as a format.
 int toolkit_message_box(int key, const char* text) {
@@ -52,19 +45,14 @@ void toolkit_status_line(const char* text) {
   UseWindow(main_window);
   SelectFont(systemFont);
   SetTitle(message_line, const_cast<char*>(text));
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_repaint >= STATUS_REPAINT_INTERVAL) {
-    repaint_status_line();
-  } else {
-    repaint_pending = true;
-  }
+  if (status_repaint_now(status_repaint, std::chrono::steady_clock::now())) Update();
 }
 
 }  // namespace
 
 void flush_status_line() {
-  if (!on_toolkit_thread() || !repaint_pending) return;
-  repaint_status_line();
+  if (!on_toolkit_thread()) return;
+  if (status_flush_due(status_repaint, std::chrono::steady_clock::now())) Update();
 }
 
 void install_toolkit_messages() {
