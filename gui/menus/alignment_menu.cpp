@@ -6,7 +6,8 @@
 
 namespace {
 
-// The items' commands come with the alignment jobs and their dialogs; until then every item stays disabled.
+// The items' commands come with the alignment jobs and their dialogs; until then
+// every item stays disabled.
 Nlm_ItmActnProc alignment_action(const char*) { return nullptr; }
 
 }  // namespace
@@ -14,8 +15,8 @@ Nlm_ItmActnProc alignment_action(const char*) { return nullptr; }
 void make_alignment_menu() {
   build_menu(alignment_menu, alignment_menu_entries(), alignment_menu_items, alignment_action);
   // The status items show their settings from the start.
-  SetStatus(menu_item_named(alignment_menu_items, alignment_menu_entries(), "Reset New Gaps before Alignment"), reset_new_gaps);
-  SetStatus(menu_item_named(alignment_menu_items, alignment_menu_entries(), "Reset All Gaps before Alignment"), reset_all_gaps);
-  SetStatus(menu_item_named(alignment_menu_items, alignment_menu_entries(), "Save Log File"), keep_log_file);
+  set_item_mark(alignment_menu_items, alignment_menu_entries(), "Reset New Gaps before Alignment", reset_new_gaps);
+  set_item_mark(alignment_menu_items, alignment_menu_entries(), "Reset All Gaps before Alignment", reset_all_gaps);
+  set_item_mark(alignment_menu_items, alignment_menu_entries(), "Save Log File", keep_log_file);
   set_menu_mode(alignment_menu_items, excluded_mode(display_mode));
 }

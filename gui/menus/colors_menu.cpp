@@ -25,7 +25,6 @@ void show_colour_scheme_marks(int black_and_white, int default_colours, int user
                {"Default Colors", default_colours},
                {"Load Color Parameter File", user_colours}};
   for (const auto& mark : marks) {
-    IteM item = menu_item_named(colors_menu_items, colors_menu_entries(), mark.label);
-    if (item != nullptr) SetStatus(item, mark.on != 0);
+    set_item_mark(colors_menu_items, colors_menu_entries(), mark.label, mark.on != 0);
   }
 }

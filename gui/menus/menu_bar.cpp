@@ -81,3 +81,8 @@ IteM menu_item_named(const MenuRecord& record, const std::vector<MenuEntry>& ent
   }
   return nullptr;
 }
+
+void set_item_mark(const MenuRecord& record, const std::vector<MenuEntry>& entries, const char* label, bool on) {
+  IteM item = menu_item_named(record, entries, label);
+  if (item != nullptr) SetStatus(item, on);
+}

@@ -45,3 +45,5 @@ using ItemActionFor = Nlm_ItmActnProc (*)(const char* label);
 void build_menu(MenU menu, const std::vector<MenuEntry>& entries, MenuRecord& record, ItemActionFor action_for);
 // The record's item with the label, or null.
 IteM menu_item_named(const MenuRecord& record, const std::vector<MenuEntry>& entries, const char* label);
+// Sets the mark of the record's item with the label (nothing when there is none).
+void set_item_mark(const MenuRecord& record, const std::vector<MenuEntry>& entries, const char* label, bool on);

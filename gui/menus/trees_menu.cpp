@@ -14,7 +14,7 @@ Nlm_ItmActnProc trees_action(const char*) { return nullptr; }
 void make_trees_menu() {
   build_menu(trees_menu, trees_menu_entries(), trees_menu_items, trees_action);
   // The status items show their settings from the start.
-  SetStatus(menu_item_named(trees_menu_items, trees_menu_entries(), "Exclude positions with gaps"), tossgaps);
-  SetStatus(menu_item_named(trees_menu_items, trees_menu_entries(), "Save Log File"), keep_log_file);
+  set_item_mark(trees_menu_items, trees_menu_entries(), "Exclude positions with gaps", tossgaps);
+  set_item_mark(trees_menu_items, trees_menu_entries(), "Save Log File", keep_log_file);
   set_menu_mode(trees_menu_items, excluded_mode(display_mode));
 }
