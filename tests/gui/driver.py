@@ -92,7 +92,7 @@ class Item:
 
 def tools_missing():
     """The tools a window test needs that are not installed, as a list."""
-    return [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
+    return [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
 
 
 def screenshot_dir(default_parent):
@@ -331,6 +331,21 @@ class Session:
     def wait_window_gone(self, wid, seconds=STEP_SECONDS):
         self.wait_for(f"window 0x{wid:x} to close",
                       lambda: all(w.id != wid for w in self.top_windows()), seconds)
+
+    def settle(self, seconds=5):
+        """Waits until the main window's pixels stay the same for a quarter of
+        a second (it has finished drawing), at most the given time."""
+        deadline = time.monotonic() + seconds
+        previous = None
+        while time.monotonic() < deadline:
+            main = self.main_window() if self.main_id is not None else None
+            if main is None:
+                return
+            now = self.capture(main.rect).data
+            if now == previous:
+                return
+            previous = now
+            time.sleep(0.25)
 
     def main_window(self):
         return self.window(self.main_id)
@@ -609,6 +624,8 @@ class Session:
                 self.click_at(*item.centre)
                 self.wait_for(f"{where} to close after {label!r}",
                               lambda: all(w.id != menu.id for w in self.top_windows()), 5)
+                if not self.boxes():
+                    self.settle()
                 return item
         self.dismiss_menu(menu)
         self.fail(f"no item {label!r} in {where}: {items}")
@@ -652,6 +669,7 @@ class Session:
         waits for the box to close."""
         self.click_text(lambda: self.window(box.id).rect, button)
         self.wait_window_gone(box.id)
+        self.settle()
 
 
     # ---- the display panels ------------------------------------------------------
@@ -666,8 +684,9 @@ class Session:
         return sorted(found, key=lambda w: (w.rect[1], w.rect[0]))
 
     def wait_panels(self, count, seconds=STEP_SECONDS):
-        return self.wait_for(f"{count} display panels", lambda: (lambda p: p if len(p) == count else None)(
-            self.panels()), seconds)
+        self.wait_for(f"{count} display panels", lambda: len(self.panels()) == count, seconds)
+        self.settle()
+        return self.panels()
 
     def scroll_bars(self):
         """The scroll bars of the shown displays as (vertical, horizontal): thin
