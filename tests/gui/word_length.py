@@ -6,7 +6,8 @@
 With sequences loaded, choosing another word length asks whether to unload
 them. No keeps everything as it was, the popup included; Yes empties the
 displays and takes the new length; with nothing loaded a further change asks
-nothing. Yes also puts the Colors menu's mark on "Black and White".
+nothing. Yes also puts the Colors menu's mark on "Black and White". Started
+with two profiles, Yes empties both profile displays.
 """
 import os
 import sys
@@ -31,7 +32,7 @@ def colour_marks(s):
 
 
 def scenario(args):
-    program, shots, _data, sequence_file = args[:4]
+    program, shots, data, sequence_file = args[:4]
     name = os.path.basename(program) + "-word-length"
     with Session(name, program, [os.path.basename(sequence_file)], files=[sequence_file],
                  screenshots=shots) as s:
@@ -80,6 +81,24 @@ def scenario(args):
         assert after.get("Black and White") and not after.get("Default Colors") \
             and not after.get("Load Color Parameter File"), f"Colors marks after Yes: {items}"
         assert s.alive()
+
+    files = [os.path.join(data, "profile1.aln"), os.path.join(data, "profile2.aln")]
+    with Session(os.path.basename(program) + "-word-length-profiles", program,
+                 ["/profile1=profile1.aln", "/profile2=profile2.aln"], files=files, screenshots=shots) as s:
+        s.wait_window(MAIN_TITLE)
+        panels = s.wait_panels(4)
+        assert any(t.text == "prof2_beta" for t in s.read_panel(panels[2])), "profile 2 not shown"
+        choose_length(s, "2")
+        box, texts = s.wait_box()
+        assert box_message(texts) == QUESTION, f"question box says {box_message(texts)!r}"
+        s.answer_box(box, "Yes")
+        s.wait_for("the popup to show 2", lambda: s.controls()[4].text == "2")
+        panels = s.wait_panels(4)
+        s.screenshot("profiles-after-yes")
+        left = [t.text for p in panels for t in s.read_panel(p)]
+        assert not [t for t in left if t.startswith("prof") or t[:1].isalpha() and t.isupper()], \
+            f"Yes left profiles shown: {left}"
+        assert s.controls()[0].text == "Profile Alignment Mode", f"the mode changed: {s.controls()}"
 
 
 if __name__ == "__main__":
