@@ -52,9 +52,9 @@ void advance_position(WindoW window, int pixels) {
 }
 
 FonT make_font(const char* name, int size) {
-  char spec[64];
-  std::snprintf(spec, sizeof spec, "%s,%d,%c", name, size, 'm');
-  return ParseFont(spec);
+  char font_spec[64];
+  std::snprintf(font_spec, sizeof font_spec, "%s,%d,%c", name, size, 'm');
+  return ParseFont(font_spec);
 }
 
 void popup_numbers(PopuP popup, int from, int to) {
