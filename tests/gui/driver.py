@@ -803,14 +803,16 @@ class Session:
         return self.prog.poll() is None
 
 
-def check_mode_items(items, other_mode_only, mode):
-    """Items of the other mode are disabled and Quit is enabled; an item of
+def check_mode_items(items, other_mode_only, mode, quit_item=True):
+    """Items of the other mode are disabled (and, for the File menu, Quit is
+    enabled); an item of
     this mode may still stand disabled while its command is not built, which
     is printed."""
     for item in items:
         if item.label in other_mode_only:
             assert not item.enabled, f"{item.label!r} enabled in {mode} mode: {items}"
-    assert items[-1].label == "Quit" and items[-1].enabled, f"Quit not enabled: {items}"
+    if quit_item:
+        assert items[-1].label == "Quit" and items[-1].enabled, f"Quit not enabled: {items}"
     waiting = [i.label for i in items if not i.enabled and i.label not in other_mode_only]
     if waiting:
         print(f"note: disabled in {mode} mode though the mode allows them: {waiting}")
