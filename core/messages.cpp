@@ -101,6 +101,18 @@ void show_warning(const char* format, ...) {
   }
 }
 
+void show_notice(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = format_text(format, args);
+  va_end(args);
+  if (interactive && message_box_handler != nullptr) {
+    message_box_handler(MESSAGE_KEY_NOTICE, text.c_str());
+  } else {
+    to_stdout(text);
+  }
+}
+
 void show_info(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -10,6 +10,7 @@
 // ---------------------------------------------------------------------------
 
 // Message box keys of the window toolkit.
+constexpr int MESSAGE_KEY_NOTICE = 1;    // OK only: a plain notice
 constexpr int MESSAGE_KEY_QUESTION = 5;  // Yes/No; answer 6 for Yes, 7 for No
 constexpr int MESSAGE_KEY_ERROR = 8;     // OK after a beep
 constexpr int MESSAGE_KEY_FATAL = 9;     // OK after a beep, then the process ends
@@ -40,6 +41,9 @@ char ask_yes_no(const char* message, const char* question);
 void show_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "WARNING: " + text, the same way.
 void show_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A plain notice (no prefix): an OK box in interactive mode, standard output (no
+// line end added) otherwise.
+void show_notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // An information line of at most 70 characters: standard output plus "\n" in batch,
 // the status line (and the log) in interactive mode, dropped while no window exists.
 void show_info(const char* format, ...) __attribute__((format(printf, 1, 2)));

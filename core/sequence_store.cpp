@@ -74,7 +74,13 @@ void grow_sequence_store(int first, int count) {
     seq_names[i].clear();
     seq_titles[i].clear();
   }
+  // Every new entry shows and writes its own sequence until an alignment orders
+  // them: a zero would stand for the empty sequence 0.
+  const int old_size = static_cast<int>(output_index.size());
   output_index.resize(e + 1, 0);
+  for (int i = first; i <= e; ++i) {
+    if (i < e || i >= old_size) output_index[i] = i;
+  }
   seq_weights.resize(e + 1, 100);
   for (int i = first - 1; i < e; ++i) seq_weights[i] = 100;
   if (e - 1 > DISTANCE_MATRIX_EAGER_LIMIT) {

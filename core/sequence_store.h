@@ -71,7 +71,8 @@ void alloc_sequence_store(int n);
 void size_distance_matrix(int n);
 // Makes room for sequences first..first+count-1 after 1..first-1; new cells of
 // tmat are zero (tmat is emptied when the store grows above the eager limit),
-// new weights 100, new code arrays empty until read.
+// new weights 100, new code arrays empty until read, output_index[i] = i for the
+// new sequences.
 void grow_sequence_store(int first, int count);
 // Releases the store of n sequences (nothing when n <= 0).
 void free_sequence_store(int n);

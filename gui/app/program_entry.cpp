@@ -14,6 +14,7 @@ static std::int16_t core_main() { return Main(); }
 
 #include <vibrant.h>
 
+#include "gui/app/callback_guard.h"
 #include "gui/app/toolkit_messages.h"
 
 // The toolkit's start-up calls this once it has opened the display.
@@ -21,7 +22,10 @@ extern "C" Nlm_Int2 Nlm_Main(void) {
   program_argc = GetArgc();
   program_argv = GetArgv();
   install_toolkit_messages();
-  return core_main();
+  // No exception may unwind into the toolkit's start-up code.
+  Nlm_Int2 status = 0;
+  run_guarded([&] { status = core_main(); });
+  return status;
 }
 
 int main(int argc, char** argv) {
