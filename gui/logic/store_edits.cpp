@@ -27,9 +27,6 @@ void (*draw_column_range_hook)(int pair_number, int first, int last, int selecte
 
 namespace {
 
-// The OK box's key; its one answer is 1.
-constexpr int MESSAGE_KEY_NOTICE = 1;
-
 void refresh_display(int pair_number, int first, int last, int reset) {
   if (refresh_display_hook != nullptr) refresh_display_hook(pair_number, first, last, reset);
 }
@@ -100,14 +97,7 @@ void mark_display_modified(int pair_number) {
   current_display.modified = 1;
 }
 
-void edit_notice(const char* text) {
-  if (message_box_handler != nullptr) {
-    message_box_handler(MESSAGE_KEY_NOTICE, text);
-  } else {
-    // Like the other messages without a window: the text as it stands.
-    std::fputs(text, stdout);
-  }
-}
+void edit_notice(const char* text) { show_notice("%s", text); }
 
 bool edit_question(const char* text) {
   if (message_box_handler == nullptr) return true;
