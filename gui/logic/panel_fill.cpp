@@ -14,6 +14,8 @@
 
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "gui/logic/colour_rules.h"
+#include "gui/logic/column_quality.h"
 
 // ===========================================================================
 // 1. Cells and titles
@@ -212,15 +214,6 @@ void make_ruler(int length, CellLine& title, CellLine& line) {
 
 namespace {
 
-// Column quality (scores and exceptional residues) of a filled sequence record:
-// the quality computation is not wired in yet, so every column scores 0 and no
-// residue is exceptional (the arrays come zero-filled).
-void fill_column_quality(PanelRecord& sequences) { (void)sequences; }
-
-// The colour rules read again before a pair with rows is coloured (the default
-// colour file is looked up anew each time while the user has loaded none). The
-// colour parameter files are not wired in yet: there are no rules to read.
-void load_colour_rules() {}
 
 // Row r of a sequence record from store sequence s.
 void fill_sequence_row(CellLine& row, int s, int length) {
@@ -278,7 +271,7 @@ void fill_records(PanelRecord& names_in, PanelRecord& sequences_in, int first, i
     names.header_count = sequences.header_count = 1 + masked;
     names.footer_count = sequences.footer_count = 1;
     make_ruler(sequences.length, names.footer_lines[0], sequences.footer_lines[0]);
-    fill_column_quality(sequences);
+    calc_column_quality(sequences);
   }
   if (reset == 1) {
     names.first_row = names.first_column = 0;
@@ -287,19 +280,16 @@ void fill_records(PanelRecord& names_in, PanelRecord& sequences_in, int first, i
   names.visible_rows = names.fit_rows - names.header_count - names.footer_count;
   sequences.visible_rows = sequences.fit_rows - sequences.header_count - sequences.footer_count;
   if (rows > 0) {
-    load_colour_rules();
+    // The colour rules are read again for every fill (the default colour file is
+    // looked up anew while the user has chosen none).
+    read_colors_for_fill();
     colour_record_rows(sequences);
   }
   names_in = std::move(names);
   sequences_in = std::move(sequences);
 }
 
-void colour_record_rows(PanelRecord& sequences) {
-  // The colour rules are not wired in yet, so every residue takes the plain colour.
-  for (std::vector<std::uint8_t>& colours : sequences.colour_rows) {
-    std::fill(colours.begin(), colours.end(), PLAIN_COLOUR_INDEX);
-  }
-}
+void colour_record_rows(PanelRecord& sequences) { color_residues(sequences); }
 
 void fill_pair_records(int pair_number, int first, int last, int reset) {
   PanelRecord names = panel_record(pair_number, NAMES_PANEL);

@@ -5,7 +5,7 @@
 
 #include "gui/logic/panel_record.h"
 
-// Colour index every residue takes while no colour rules are applied.
+// Colour index every residue takes in black and white (no colour rules in force).
 constexpr std::uint8_t PLAIN_COLOUR_INDEX = 0;
 
 // Rebuilds the names and sequence records of a pair for the 0-based store

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "gui/app/window_state.h"
+#include "gui/logic/colour_rules.h"
+#include "gui/logic/low_scoring_segments.h"
 #include "gui/panels/panel_extra.h"
 
 int row_scroll_step = 0;
@@ -36,16 +38,12 @@ void set_colors(Nlm_Uint1 background, Nlm_Uint1 foreground) {
   SelectColor(foreground, foreground, foreground);
 }
 
-// The toolkit colour of a residue's colour index. The colour table is not wired
-// in yet: every residue is drawn in black.
-void select_residue_colour(std::uint8_t colour_index) {
-  (void)colour_index;
-  SelectColor(0, 0, 0);
+// The toolkit colour of entry k of the colour table (entry 0, the background,
+// for an index the table does not hold).
+void select_table_colour(int colour_index) {
+  const RgbEntry& entry = rgb_index[colour_index >= 0 && colour_index < RGB_INDEX_SIZE ? colour_index : 0];
+  SelectColor(screen_red(entry), screen_green(entry), screen_blue(entry));
 }
-
-// Segment and exception boxes and background colouring are not drawn yet: their
-// switches come with the quality measures and the colour table, and until then
-// every residue is its letters in its colour.
 
 RecT inner_rect(PaneL panel) {
   RecT p;
@@ -361,21 +359,32 @@ void draw_sequence_panel(PaneL panel) {
 }
 
 void draw_sequence_row(const PanelRecord& record, int r, PoinT point, int c1, int c2, int block) {
-  (void)block;
   if (r < 0 || r >= static_cast<int>(record.rows.size())) return;
   const CellLine& cells = record.rows[r];
   const std::vector<std::uint8_t>* colours =
       r < static_cast<int>(record.colour_rows.size()) ? &record.colour_rows[r] : nullptr;
   const int cw = record.cell_width;
+  const int box_top = point.y - record.line_height + record.descent + 1;
   int x = point.x;
-  // Neighbouring cells of one colour are drawn as one string: the font is fixed
-  // pitch and a cell is exactly word_length characters wide.
+  // Neighbouring cells drawn in one text colour without a box of their own are
+  // drawn as one string: the font is fixed pitch and a cell is exactly
+  // word_length characters wide. Text colours: -1 black, -2 white, k >= 0 the
+  // colour table's entry k.
   std::string run;
   int run_x = x;
-  int run_colour = -1;
+  int run_colour = -3;
+  auto select_text_colour = [](int colour) {
+    if (colour == -1) {
+      SelectColor(0, 0, 0);
+    } else if (colour == -2) {
+      SelectColor(255, 255, 255);
+    } else {
+      select_table_colour(colour);
+    }
+  };
   auto flush = [&]() {
     if (run.empty()) return;
-    select_residue_colour(static_cast<std::uint8_t>(run_colour));
+    select_text_colour(run_colour);
     paint_text(run, run_x, point.y);
     run.clear();
   };
@@ -387,12 +396,44 @@ void draw_sequence_row(const PanelRecord& record, int r, PoinT point, int c1, in
     const int colour = (colours != nullptr && c < static_cast<int>(colours->size())) ? (*colours)[c] : 0;
     std::string text = cell_text(cells[c]);
     text.resize(static_cast<std::size_t>(word_length), ' ');
-    if (colour != run_colour) {
+    // The cell's box (none, a grey or a table colour) and its text colour.
+    int text_colour = colour;
+    bool boxed = true;
+    const CellShade shade = cell_shade(record, r, c);
+    if (shade == CELL_SEGMENT) {
+      SelectColor(63, 63, 63);
+      text_colour = -2;
+    } else if (shade == CELL_EXCEPTION) {
+      SelectColor(150, 150, 150);
+      text_colour = -2;
+    } else if (background_coloring != 0) {
+      text_colour = -1;
+      const bool in_range = record.range_first != -1 && c >= record.range_first && c <= record.range_last;
+      if (block == 2) {
+        SelectColor(191, 191, 191);  // a selected column repainted alone
+      } else if (block == 1 || in_range) {
+        boxed = false;  // the selection band shows through
+      } else {
+        select_table_colour(colour);
+      }
+    } else {
+      boxed = false;
+    }
+    if (boxed) {
       flush();
-      run_colour = colour;
+      RecT box;
+      LoadRect(&box, static_cast<Nlm_Int2>(x), static_cast<Nlm_Int2>(box_top), static_cast<Nlm_Int2>(x + cw),
+               static_cast<Nlm_Int2>(box_top + record.line_height));
+      PaintRect(&box);
+      select_text_colour(text_colour);
+      paint_text(text, x, point.y);
+      continue;
+    }
+    if (text_colour != run_colour || run.empty()) {
+      flush();
+      run_colour = text_colour;
       run_x = x;
     }
-    if (run.empty()) run_x = x;
     run += text;
   }
   flush();
@@ -420,7 +461,7 @@ void draw_sequence_column(PaneL panel, int column, int selected) {
       PoinT point;
       point.x = static_cast<Nlm_Int2>(left);
       point.y = static_cast<Nlm_Int2>(slot_baseline(inner, record, slot));
-      draw_sequence_row(record, record.first_row + slot, point, column, column, selected);
+      draw_sequence_row(record, record.first_row + slot, point, column, column, selected != 0 ? 2 : 0);
     }
   }
   set_normal_colors();

@@ -453,8 +453,11 @@ class Session:
         return texts
 
     def read_panel(self, panel, size=10, colour=BLACK):
-        """The lines of text a display panel shows in courier of this size."""
-        return self.read_texts(panel.rect, colour, PANEL_FONTS[size], near_misses=6)
+        """The lines of text a display panel shows in courier of this size (the
+        quality curve's strip at the panel's foot, 52 pixels with the frame, is
+        left out: its line is no text)."""
+        x, y, w, h = panel.rect
+        return self.read_texts((x, y, w, max(h - 52, 0)), colour, PANEL_FONTS[size], near_misses=6)
 
     def find_text(self, rect, text, colour=BLACK):
         """The run that reads exactly text, or failing that the one that reads

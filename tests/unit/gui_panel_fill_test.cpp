@@ -267,7 +267,11 @@ TEST_F(FillFromStore, RowsNamesAndLinesOfAllSequences) {
   for (const auto& colours : sequences.colour_rows) {
     for (std::uint8_t c : colours) EXPECT_EQ(c, PLAIN_COLOUR_INDEX);
   }
-  for (int score : sequences.column_scores) EXPECT_EQ(score, 0);
+  ASSERT_EQ(sequences.column_scores.size(), 6u);
+  for (int score : sequences.column_scores) {
+    EXPECT_GE(score, 0);
+    EXPECT_LE(score, 100);
+  }
   for (int selected : names.row_selected) EXPECT_EQ(selected, 0);
   EXPECT_EQ(sequences.range_first, -1);
 }
