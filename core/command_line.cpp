@@ -24,7 +24,7 @@
 #include "core/jobs.h"
 #include "core/load_files.h"
 #include "core/messages.h"
-#include "core/nj_tree.h"
+#include "core/tree_jobs.h"
 #include "core/score_matrix.h"
 #include "core/seq_input.h"
 #include "core/sequence_store.h"

@@ -17,7 +17,7 @@
 #include "core/aln_output.h"
 #include "core/help_file.h"
 #include "core/messages.h"
-#include "core/nj_tree.h"
+#include "core/tree_jobs.h"
 #include "core/output_files.h"
 #include "core/pair_align_fast.h"
 #include "core/pair_align_full.h"

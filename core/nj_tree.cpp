@@ -1,9 +1,8 @@
-// Neighbour-joining trees from the distance matrix, and the tree job.
+// Neighbour-joining trees from the distance matrix.
 //
 // 1. Tree state
 // 2. Divergence distances
 // 3. The joining
-// 4. Guide trees and the tree job
 
 #include "core/nj_tree.h"
 
@@ -12,11 +11,9 @@
 #include <limits>
 
 #include "core/messages.h"
-#include "core/output_files.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
-#include "core/tree_files.h"
 
 // ===========================================================================
 // 1. Tree state
@@ -24,7 +21,6 @@
 
 int tree_first = 1;
 int tree_last = 0;
-bool report_verbose = false;
 std::vector<int> column_index;
 std::vector<char> gap_columns;
 std::vector<double> left_branch;
@@ -225,7 +221,7 @@ int compute_divergence_distances(std::FILE* report) {
   if (static_cast<int>(column_index.size()) != length + 1) {
     use_every_column(length);
   }
-  if (report_verbose && report != nullptr) {
+  if (report != nullptr) {
     std::fprintf(report, "\n");
     std::fprintf(report, "\n DIST   = percentage divergence (/100)");
     std::fprintf(report, "\n Length = number of sites used in comparison");
@@ -248,7 +244,7 @@ int compute_divergence_distances(std::FILE* report) {
       const std::size_t cell = w.row_start[b] + a;
       const int i = tree_first + a - 1, j = tree_first + b - 1;
       tmat[i][j] = tmat[j][i] = w.lower[cell];
-      if (report_verbose && report != nullptr) {
+      if (report != nullptr) {
         std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j, w.lower[cell],
                      static_cast<double>(range_compared[cell]));
       }
@@ -653,7 +649,7 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   if (n >= 3) {
     for (int k = tree_first; k <= tree_last; ++k) tmat[k][k] = 0.0;
   }
-  join_workspace(w, tree_rows, report_verbose ? report : nullptr, nullptr);
+  join_workspace(w, tree_rows, report, nullptr);
   left_branch = w.left;
   right_branch = w.right;
   node_height = w.height;
@@ -662,96 +658,7 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   node_height.resize(n + 1, 0.0);
 }
 
-// ===========================================================================
-// 4. Guide trees and the tree job
-// ===========================================================================
-
-bool write_guide_tree(std::FILE*& file, int first, int count) {
-  // Only a range of loaded sequences with distances can make a tree.
-  if (count < 2 || first < 1 || first + count - 1 > seq_count ||
-      first + count - 1 >= static_cast<int>(tmat.size())) {
-    show_error("Cannot build a tree of %d sequences", count);
-    discard_output_file(file);
-    return false;
-  }
-  const bool saved_verbose = report_verbose;
-  tree_first = first;
-  tree_last = first + count - 1;
-  report_verbose = false;
-  TreeRows rows;
-  alloc_tree_rows(rows, count);
-  neighbour_joining(rows, nullptr);
-  write_newick_tree(rows, file, 0);
-  release_tree_storage();
-  report_verbose = saved_verbose;
-  // A file of the openers is named in their own message; any other gets one here.
-  const bool named = !output_file_name(file).empty();
-  const bool written = finish_output_file(file);
-  if (!written && !named) show_error("Cannot write guide tree file");
-  return written;
-}
-
 void use_every_column(int length) {
   column_index.assign(length + 1, 0);
   for (int k = 1; k <= length; ++k) column_index[k] = k;
-}
-
-void distances_for_tree_outputs(std::FILE* nj_file) {
-  use_every_column(seq_lengths[1]);
-  // The distances depend only on the alignment: the report shows them as they
-  // are computed, and every other output uses the same ones.
-  report_verbose = output_tree_nj;
-  compute_divergence_distances(nj_file);
-}
-
-bool tree_job_alignment_ready(int minimum) {
-  size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
-  if (no_sequences) {
-    show_error("You must load an alignment first");
-    return false;
-  }
-  if (seq_count < minimum) {
-    show_error("Alignment has only %d sequences", seq_count);
-    return false;
-  }
-  return true;
-}
-
-void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
-  if (!tree_job_alignment_ready(2)) return;
-  tree_first = 1;
-  tree_last = seq_count;
-  const std::string root = get_file_root(infile);
-
-  std::vector<JobOutput> outputs = {{output_tree_nj, &nj_name, "nj", nullptr},
-                                     {output_tree_phylip, &phylip_name, "ph", nullptr},
-                                     {output_tree_dist, &dist_name, "dst", nullptr}};
-  if (!open_job_outputs(outputs, root)) return;
-  std::FILE*& nj_file = outputs[0].file;
-  std::FILE*& phylip_file = outputs[1].file;
-  std::FILE*& dist_file = outputs[2].file;
-
-  if (output_tree_nj || output_tree_phylip || output_tree_dist) distances_for_tree_outputs(nj_file);
-  if (output_tree_dist) write_distance_matrix(dist_file);
-
-  report_verbose = output_tree_nj;
-  TreeRows rows;
-  alloc_tree_rows(rows, seq_count);
-  if (output_tree_nj || output_tree_phylip) {
-    neighbour_joining(rows, nj_file);
-    if (output_tree_phylip) write_newick_tree(rows, phylip_file, 0);
-  }
-  report_verbose = false;
-  release_tree_storage();
-  TreeRows().swap(rows);
-
-  if (nj_file != nullptr && finish_output_file(nj_file)) {
-    show_info("Phylogenetic tree file created:   [%s]", nj_name.c_str());
-  }
-  if (phylip_file != nullptr && finish_output_file(phylip_file)) {
-    show_info("Phylogenetic tree file created:   [%s]", phylip_name.c_str());
-  }
-  if (dist_file != nullptr && finish_output_file(dist_file)) {
-    show_info("Distance matrix  file  created:   [%s]", dist_name.c_str());
-  }
 }
