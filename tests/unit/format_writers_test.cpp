@@ -11,6 +11,7 @@
 #include "core/aln_output.h"
 #include "core/format_writers.h"
 #include "core/output_files.h"
+#include "core/output_words.h"
 #include "tests/unit/formats_fixture.h"
 
 namespace {
