@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "core/aln_output.h"
-#include "core/help_file.h"
+#include "core/parameter_file.h"
 #include "core/messages.h"
 #include "core/tree_jobs.h"
 #include "core/output_files.h"
