@@ -208,7 +208,9 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
     total = (total + checks.back()) % 10000;
   }
   std::fputs("PileUp\n\n", file);
-  std::fprintf(file, "\n\n   MSF:%5d  Type: ", count);
+  // At least one blank after "MSF:" and "Len:" at every width: readers of GCG
+  // files look for "MSF: " and "Len: ". Below 10,000 columns this is "%5d".
+  std::fprintf(file, "\n\n   MSF: %4d  Type: ", count);
   std::fputs("P", file);
   std::fprintf(file, "    Check:%6d   .. \n\n", total);
   for (int p = first; p <= last; ++p) {
@@ -216,7 +218,7 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
     // The weight of sequence s is kept at index s-1 (where the aligner writes it;
     // a fresh store holds 100 at every index).
     const double weight = s - 1 < static_cast<int>(seq_weights.size()) ? seq_weights[s - 1] : 0;
-    std::fprintf(file, " Name: %s oo  Len:%5d  Check:%6d  Weight:  %.1f\n", seq_names[s].c_str(), count,
+    std::fprintf(file, " Name: %s oo  Len: %4d  Check:%6d  Weight:  %.1f\n", seq_names[s].c_str(), count,
                  checks[p - first], weight);
   }
   std::fputs("\n//\n", file);
