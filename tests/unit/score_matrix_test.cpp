@@ -356,12 +356,8 @@ class RealMatrixTest : public ::testing::TestWithParam<RealMatrix> {};
 
 TEST_P(RealMatrixTest, LoadsWithStatisticsOfTheFile) {
   const RealMatrix& c = GetParam();
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/" + c.file;
-  if (std::FILE* fp = std::fopen(path.c_str(), "r")) {
-    std::fclose(fp);
-  } else {
-    GTEST_SKIP() << "no shared data at " << path;
-  }
+  std::string path = shared_data_file(std::string("matrices/") + c.file);
+  SKIP_WITHOUT_SHARED_FILE(path);
   WordLength wl(1);
   Batch batch;
   testing::internal::CaptureStdout();
@@ -397,12 +393,8 @@ INSTANTIATE_TEST_SUITE_P(SharedData, RealMatrixTest,
                          [](const ::testing::TestParamInfo<RealMatrix>& info) { return std::string(info.param.file); });
 
 TEST(RealMatrix, Blosum62Values) {
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
-  if (std::FILE* fp = std::fopen(path.c_str(), "r")) {
-    std::fclose(fp);
-  } else {
-    GTEST_SKIP() << "no shared data";
-  }
+  std::string path = shared_data_file("matrices/ncbi_BLOSUM62");
+  SKIP_WITHOUT_SHARED_FILE(path);
   WordLength wl(1);
   Matrix m(load_matrix_file(path));
   ASSERT_NE(m.um, nullptr);
