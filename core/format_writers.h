@@ -20,6 +20,3 @@ bool write_phylip_file(std::FILE* file, int first_column, int count, int first, 
 bool write_pir_file(std::FILE* file, int first_column, int count, int first, int last);
 bool write_gde_file(std::FILE* file, int first_column, int count, int first, int last);
 
-// The GCG checksum of words 0..count-1: for word i and each of its characters,
-// ((i mod 57) + 1) times the character in upper case, summed modulo 10000.
-int word_checksum(const std::vector<ResidueWord>& words, int count);

@@ -15,8 +15,3 @@ extern std::string read_mask_name;    // at most 30 characters
 void read_aln_gap_mask(int max_len);
 void read_gde_gap_mask(int max_len);
 
-// Cuts mask text into one character per column, as words are cut (groups of
-// word_length characters, blanks skipped, a short last group dropped): a group
-// that begins with a digit stores the digit, any other stores '-'. Entries go to
-// read_gap_mask from position on; those at max_len and beyond are dropped.
-void parse_mask_line(const char* text, int& position, int max_len);

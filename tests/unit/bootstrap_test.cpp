@@ -8,6 +8,7 @@
 
 #include "core/bootstrap.h"
 #include "core/nj_tree.h"
+#include "core/test_hooks.h"
 #include "core/tree_files.h"
 #include "tests/unit/tree_test_support.h"
 

@@ -12,6 +12,7 @@
 #include "core/format_writers.h"
 #include "core/output_files.h"
 #include "core/output_words.h"
+#include "core/test_hooks.h"
 #include "tests/unit/formats_fixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/progressive.h"
 #include "core/score_matrix.h"
 #include "core/seq_input.h"
+#include "core/test_hooks.h"
 #include "tests/unit/tree_test_support.h"
 #include "tests/unit/test_support.h"
 

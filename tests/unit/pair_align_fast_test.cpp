@@ -13,6 +13,7 @@
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
 
 namespace {

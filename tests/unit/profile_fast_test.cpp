@@ -18,6 +18,7 @@
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
 #include "tests/unit/stable_random.h"
 #include "tests/unit/profile_oracle.h"

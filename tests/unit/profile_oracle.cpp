@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 
 namespace profile_oracle {
 

@@ -10,6 +10,7 @@
 #include "core/profile_align.h"
 #include "core/profile_dp.h"
 #include "core/score_matrix.h"
+#include "core/test_hooks.h"
 
 namespace profile_oracle {
 

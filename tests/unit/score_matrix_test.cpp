@@ -13,6 +13,7 @@
 #include "core/residue_words.h"
 #include "core/score_matrix.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 
 namespace {
 
