@@ -12,7 +12,6 @@
 #include "core/messages.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
-#include "core/test_hooks.h"
 
 namespace pair_fast_oracle {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/pair_align_fast.h"
-#include "core/test_hooks.h"
 
 namespace pair_fast_oracle {
 

@@ -1,4 +1,4 @@
-// The profile alignment exactly as its steps read, one cell at a time: the
+// The profile kernels exactly as their steps read, one cell at a time: the
 // reference that the fast dynamic programming and profile builders are held to.
 // Kept apart from the core so that the core may change and this may not.
 
@@ -15,7 +15,6 @@
 #include "core/messages.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
-#include "core/test_hooks.h"
 
 namespace profile_oracle {
 
@@ -322,12 +321,8 @@ DpScore profile_dp_recursive(int A, int B, int M, int N, int go1, int go2) {
 }
 
 // ---------------------------------------------------------------------------
-// Profiles, paths and the store
+// The profile builders
 // ---------------------------------------------------------------------------
-
-bool group_swap = false;
-
-static bool is_residue(int code) { return code >= 0 && code < residue_word_count; }
 
 // Index of a code among the profile's symbols 0..n+1, -1 for anything else.
 static int symbol_index(int code) {
@@ -398,240 +393,6 @@ void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
                    : truncate_to_int(static_cast<double>(count[c]) * 10.0 / static_cast<double>(total_weight));
     }
   }
-}
-
-
-int displacements_to_aln_path(AlnPath& path1, AlnPath& path2) {
-  path1.clear();
-  path2.clear();
-  for (int v : displacements) {
-    if (v == 0) {
-      path1.push_back(2);
-      path2.push_back(2);
-    } else if (v > 0) {
-      path1.insert(path1.end(), v, 1);
-      path2.insert(path2.end(), v, 2);
-    } else {
-      path1.insert(path1.end(), -v, 2);
-      path2.insert(path2.end(), -v, 1);
-    }
-  }
-  if (debug > 1) {
-    for (int v : displacements) std::printf("%d ", v);
-    std::printf("\n");
-  }
-  return static_cast<int>(path1.size());
-}
-
-// Rebuilds one row along a path. A position the path cannot fill (an inconsistent
-// path, or a row that ran out of codes) becomes a gap, never a residue code.
-static void rebuild_row(std::vector<ResidueCode>& row, int length, const AlnPath& path) {
-  std::vector<ResidueCode> rebuilt(length, static_cast<ResidueCode>(new_gap_code));
-  std::size_t next = 0;
-  for (int p = 0; p < length; ++p) {
-    unsigned char step = p < static_cast<int>(path.size()) ? path[p] : 0;
-    if (step == 2) {
-      if (next < row.size()) rebuilt[p] = row[next];
-      ++next;
-    } else if (step != 1) {
-      std::printf("Error in aln_path\n");
-    }
-  }
-  row.swap(rebuilt);
-}
-
-void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
-                    int first1, int last1, int first2, int last2) {
-  for (int r = first1; r < last1; ++r) rebuild_row(rows[r], length, path1);
-  for (int r = first2; r < last2; ++r) rebuild_row(rows[r], length, path2);
-  if (profile1_mask_type != 0)
-    profile1_gap_mask = insert_mask_gaps(profile1_gap_mask, length, path1, path2);
-  if (profile2_mask_type != 0)
-    profile2_gap_mask = insert_mask_gaps(profile2_gap_mask, length, path2, path1);
-}
-
-std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, const AlnPath& path_a,
-                                  const AlnPath& path_b) {
-  const AlnPath& path = group_swap ? path_b : path_a;
-  std::vector<int> result(length + 2, 0);
-  std::size_t next = 0;
-  for (int p = 0; p < length; ++p) {
-    unsigned char step = p < static_cast<int>(path.size()) ? path[p] : 1;
-    if (step == 2) {
-      // A mask shorter than its profile reads on as the reader's fill, '1'.
-      result[p] = next < mask.size() ? mask[next] : '1';
-      ++next;
-    } else {
-      result[p] = MASK_NEW_GAP;
-    }
-  }
-  return result;
-}
-
-
-// Residues (codes 0..n-1) in a row.
-static int residue_count(const std::vector<ResidueCode>& row) {
-  int k = 0;
-  for (ResidueCode c : row) {
-    if (is_residue(c)) ++k;
-  }
-  return k;
-}
-
-static bool is_identity_name(const std::string& name) {
-  return name.size() == 2 && std::tolower(static_cast<unsigned char>(name[0])) == 'i' &&
-         std::tolower(static_cast<unsigned char>(name[1])) == 'd';
-}
-
-int align_profile_groups(std::vector<int>& group, const std::vector<int>& include) {
-  // Step 1: membership.
-  int count1 = 0, count2 = 0;
-  for (int i = 1; i <= seq_count; ++i) {
-    if (include[i] == 0) group[i] = 0;
-    if (group[i] == 1) ++count1;
-    if (group[i] == 2) ++count2;
-  }
-  if (count1 == 0 || count2 == 0) return 0;
-
-  // Step 2: the larger group plays the first role (the scored profile).
-  group_swap = count2 > count1;
-  if (group_swap) {
-    for (int i = 1; i <= seq_count; ++i) {
-      if (group[i] == 1)
-        group[i] = 2;
-      else if (group[i] == 2)
-        group[i] = 1;
-    }
-    std::swap(count1, count2);
-  }
-
-  // Step 3: the score table.
-  ScoreTable table;
-  const UserMatrix* chosen = is_identity_name(matrix) ? nullptr : user_matrix;
-  if (build_score_matrix(chosen, table, negative, 10) <= 0) return PROFILE_ALIGN_FAILED;
-
-  // Step 4: the group rows, first group then second, each in store order. Rows
-  // shorter than their group's longest are filled with gaps, so that missing
-  // positions are counted, scored and written back as gaps.
-  const int total_rows = count1 + count2;
-  GroupRows rows(total_rows);
-  std::vector<int> weights(total_rows, 0);
-  std::vector<int> members(total_rows, 0);  // the store number of each row
-  int length1 = 0, length2 = 0;
-  int r = 0;
-  for (int g = 1; g <= 2; ++g) {
-    for (int i = 1; i <= seq_count; ++i) {
-      if (group[i] != g) continue;
-      const int len = seq_lengths[i];
-      rows[r].assign(seq_codes[i].begin() + 1, seq_codes[i].begin() + 1 + len);
-      weights[r] = seq_weights[i - 1];
-      members[r] = i;
-      int& longest = g == 1 ? length1 : length2;
-      if (len > longest) longest = len;
-      ++r;
-    }
-  }
-  for (int k = 0; k < total_rows; ++k) {
-    rows[k].resize(k < count1 ? length1 : length2, static_cast<ResidueCode>(new_gap_code));
-  }
-  max_aln_length = length1 + length2 + 2;
-  if (debug > 0) {
-    std::printf("sequences profile 1:\n");
-    for (int k = 0; k < count1; ++k) std::printf("%s\n", seq_names[members[k]].c_str());
-    std::printf("sequences profile 2:\n");
-    for (int k = count1; k < total_rows; ++k) std::printf("%s\n", seq_names[members[k]].c_str());
-    show_info("average: %d, %d\n", mat_avscore, table[0][0]);
-  }
-
-  // Step 5: the most residues in one row of each group.
-  int residues1 = 0, residues2 = 0;
-  for (int k = 0; k < total_rows; ++k) {
-    int& most = k < count1 ? residues1 : residues2;
-    int c = residue_count(rows[k]);
-    if (c > most) most = c;
-  }
-
-  // Step 6: the length-difference factor, rounded half down.
-  double logdiff = 1.0;
-  if (residues1 != 0 && residues2 != 0) {
-    double lo = residues1 < residues2 ? residues1 : residues2;
-    double hi = residues1 < residues2 ? residues2 : residues1;
-    logdiff = 1.0 - std::log(lo / hi);
-  }
-  {
-    double t = std::floor(logdiff);
-    logdiff = (logdiff - t > 0.5) ? std::ceil(logdiff) : std::floor(logdiff);
-  }
-  if (debug > 1) std::printf("%d %d logmin %f   logdiff %f\n", residues1, residues2, 0.0, logdiff);
-
-  // Step 7: base penalties (gapopen and gapext are single precision; the products
-  // are formed in double precision, left to right).
-  int open1, extend1;
-  if (negative) {
-    open1 = truncate_to_int(gapopen * 20.0);
-    extend1 = truncate_to_int(gapext * 20.0);
-  } else if (mat_avscore <= 0) {
-    open1 = truncate_to_int(0.75 * 10.0 * gapopen);
-    extend1 = truncate_to_int(0.75 * 10.0 * gapext);
-  } else {
-    open1 = truncate_to_int(mat_avscore * 0.75 * gapopen);
-    extend1 = truncate_to_int(0.75 * gapext);
-  }
-  int open2 = open1, extend2 = extend1;
-
-  // Step 8: the group with the longer sequences pays more for its gaps.
-  if (residues1 >= residues2) {
-    open1 = truncate_to_int(open1 * logdiff);
-    extend1 = truncate_to_int(extend1 * (logdiff * 15.0));
-  } else {
-    open2 = truncate_to_int(open2 * logdiff);
-    extend2 = truncate_to_int(extend2 * (logdiff * 15.0));
-  }
-  if (debug > 0) {
-    show_info("Gap Open1 %d  Gap Open2 %d  Gap Extend1 %d   Gap Extend2 %d\n", open1, open2,
-              extend1, extend2);
-    show_info("Matrix  %s\n", matrix.c_str());
-  }
-
-  // Steps 9 and 10: the two profiles; each group uses the mask of the profile
-  // whose sequences it holds.
-  const int width = residue_word_count + 4;
-  GroupProfile profile1(length1 + 2, std::vector<int>(width, 0));
-  GroupProfile profile2(length2 + 2, std::vector<int>(width, 0));
-  std::vector<int> gap_counts((length1 > length2 ? length1 : length2) + 1, 0);
-  const bool mask1_on = profile1_mask_type != 0 && use_profile1_mask;
-  const bool mask2_on = profile2_mask_type != 0 && use_profile2_mask;
-  compute_gap_coefficients(rows, gap_counts, profile1, group_swap ? mask2_on : mask1_on,
-                           group_swap ? profile2_gap_mask : profile1_gap_mask, 0, count1, length1,
-                           open1, extend1);
-  build_scored_profile(profile1, rows, gap_counts, table, weights, length1, 0, count1);
-  compute_gap_coefficients(rows, gap_counts, profile2, group_swap ? mask1_on : mask2_on,
-                           group_swap ? profile1_gap_mask : profile2_gap_mask, count1, total_rows,
-                           length2, open2, extend2);
-  build_frequency_profile(profile2, rows, weights, length2, count1, total_rows);
-
-  // Step 11: the dynamic programming.
-  profile_dp_prepare(profile1, length1, profile2, length2);
-  DpScore score = profile_dp_recursive(0, 0, length1, length2, profile1[0][gap_open_column],
-                                       profile1[length1][gap_open_column]);
-  profile_dp_release();
-
-  // Steps 12 and 13: rebuild the rows and put them into the store.
-  AlnPath path1, path2;
-  const int length = displacements_to_aln_path(path1, path2);
-  apply_aln_path(rows, length, path1, path2, 0, count1, count1, total_rows);
-  for (int k = 0; k < total_rows; ++k) {
-    const int i = members[k];
-    seq_lengths[i] = length;
-    realloc_sequence(i, length);
-    for (int p = 0; p < length; ++p) seq_codes[i][p + 1] = rows[k][p];
-    seq_codes[i][length + 1] = SEQ_END_CODE;
-  }
-
-  DpScore result = score / 100;
-  if (result > INT_MAX) result = INT_MAX;
-  if (result < INT_MIN) result = INT_MIN;
-  return static_cast<int>(result);
 }
 
 }  // namespace profile_oracle
