@@ -64,6 +64,12 @@ void residue_gap_factors(const GroupRows& rows, int length, int first, int last,
 // the column's residue factor / 100 while residue penalties are active (factors
 // holds the column), base_open otherwise.
 int scaled_open_penalty(int base_open, int column, const std::vector<int>& factors);
+// The gap positions of a profile's columns 0..length-1 from their gap counts:
+// a gapped column keeps its count; with a gap distance d above 0, the d-1
+// ungapped columns before a run of gapped ones get -(distance to the run) and
+// the d after it -1, -2, ..., -d (the before-part of a later run wins over the
+// after-part of an earlier one); every other column 0.
+std::vector<int> gap_positions(const std::vector<int>& gap_counts, int length, int d);
 
 // ---- Fast pairwise distances: k-tuples, fragments, diagonals (core/pair_align_fast.cpp) 
 
