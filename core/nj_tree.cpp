@@ -460,6 +460,132 @@ int latest_row_with(const TreeRows& rows, int before, int index) {
   return 0;
 }
 
+namespace {
+
+// Column sums of the live slots into w.column_sums and the sum of the triangle,
+// in one pass over the lower triangle: row q brings D(p,q) for p < q, which is
+// term p of column q and term q of column p, so every column receives its terms
+// in ascending order.
+double sum_columns(JoinWorkspace& w) {
+  const int slots = w.slots;
+  const double* lower = w.lower.data();
+  double* sums = w.column_sums.data();
+  const double* dead = w.dead.data();
+  double total = 0.0;
+  for (int q = 1; q <= slots; ++q) {
+    if (dead[q] != 0.0) continue;
+    const double* row = lower + w.row_start[q];
+    double column_q = 0.0;
+    for (int p = 1; p < q; ++p) {
+      total += row[p];
+      column_q += row[p];
+    }
+    add_row(sums, row, q);
+    sums[q] = column_q;
+  }
+  return total;
+}
+
+// The slots si < sj of the pair with the smallest criterion among nodes live
+// nodes, from the column sums and the triangle sum total. The criterion's
+// divisor is the same positive number for every pair of the cycle, and correctly
+// rounded division is monotonic, so a numerator not below the best one cannot
+// give a smaller value: only the others are divided and compared as the
+// criterion itself.
+void choose_join_pair(JoinWorkspace& w, double total, int nodes, int& si, int& sj) {
+  const int slots = w.slots;
+  const double* lower = w.lower.data();
+  const double* sums = w.column_sums.data();
+  const double* dead = w.dead.data();
+  const double nm2 = static_cast<double>(nodes - 2);
+  const double divisor = 2.0 * (nodes - 2);
+  double best = 99999.0;
+  double best_numerator = std::numeric_limits<double>::infinity();
+  // Should no value fall below the starting best, the first pair is taken.
+  si = 0;
+  sj = 0;
+  for (int q = 1; q <= slots && sj == 0; ++q) {
+    if (dead[q] != 0.0) continue;
+    if (si == 0) si = q; else sj = q;
+  }
+  for (int q = 2; q <= slots; ++q) {
+    if (dead[q] != 0.0) continue;
+    const double* row = lower + w.row_start[q];
+    double* numerators = w.numerators.data();
+    if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], total, nm2, best_numerator)) continue;
+    for (int p = 1; p < q; ++p) {
+      if (numerators[p] < best_numerator) {
+        const double value = numerators[p] / divisor;
+        if (value < best) {
+          best = value;
+          best_numerator = numerators[p];
+          si = p;
+          sj = q;
+        }
+      }
+    }
+  }
+}
+
+// Merges slot sj into slot si: the merged node keeps si's index; its distance to
+// every other node is the mean of the two it replaces. Slot sj's cells become
+// +0.0.
+void merge_join_slots(JoinWorkspace& w, int si, int sj) {
+  const int slots = w.slots;
+  for (int k = 1; k <= slots; ++k) {
+    if (w.dead[k] != 0.0 || k == si) continue;
+    cell(w, si, k) = (cell(w, si, k) + cell(w, sj, k)) * 0.5;
+  }
+  for (int k = 1; k <= slots; ++k) {
+    if (k != sj) cell(w, sj, k) = 0.0;
+  }
+}
+
+// The last cycle: the three nodes that remain are joined at one point (the
+// final branches at w.left[n-2..n], the groups 1, 2, 3 in row n-2).
+void join_last_three(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
+  const int n_seqs = w.n;
+  int last_slots[3], found = 0;
+  for (int q = 1; q <= w.slots && found < 3; ++q) {
+    if (w.dead[q] == 0.0) last_slots[found++] = q;
+  }
+  const int l1 = w.slot_index[last_slots[0]], l2 = w.slot_index[last_slots[1]], l3 = w.slot_index[last_slots[2]];
+  const double d12 = cell(w, last_slots[0], last_slots[1]);
+  const double d13 = cell(w, last_slots[0], last_slots[2]);
+  const double d23 = cell(w, last_slots[1], last_slots[2]);
+  double b1 = (d12 + d13 - d23) * 0.5;
+  double b2 = d12 - b1;
+  double b3 = d13 - b1;
+  b1 -= w.height[l1];
+  b2 -= w.height[l2];
+  b3 -= w.height[l3];
+  w.left[n_seqs - 2] = snap_to_zero(b1);
+  w.left[n_seqs - 1] = snap_to_zero(b2);
+  w.left[n_seqs] = snap_to_zero(b3);
+
+  const int last = n_seqs - 2;
+  std::vector<char>& final_row = rows[last];
+  std::fill(final_row.begin(), final_row.end(), 0);
+  const int group_index[3] = {l1, l2, l3};
+  for (int m = 0; m < 3; ++m) {
+    const int index = group_index[m];
+    mark_members(rows, last, index, w.height[index] > 0, static_cast<char>(m + 1), n_seqs);
+  }
+  if (report != nullptr) {
+    std::fprintf(report, "\n Cycle%4d (Last cycle, trichotomy):\n", last);
+    for (int m = 0; m < 3; ++m) {
+      const int index = group_index[m];
+      const char* format = w.height[index] > 0 ? "\n\t\t Node:%4d (%9.5f) " : "\n\t\t  SEQ:%4d (%9.5f) ";
+      std::fprintf(report, format, index, w.left[n_seqs - 2 + m]);
+      if (m < 2) std::fprintf(report, "joins");
+    }
+    std::fprintf(report, "\n");
+  }
+  report_status(last, n_seqs, cycle_counts);
+}
+
+}  // namespace
+
 void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
   const int n_seqs = w.n;
   if (report != nullptr) write_join_header(report);
@@ -495,58 +621,12 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
       drop_dead_slots(w);
       dead_slots = 0;
     }
-    const int slots = w.slots;
-    const double* lower = w.lower.data();
-    double* sums = w.column_sums.data();
-    const double* dead = w.dead.data();
-
-    // Column sums and the triangle sum in one pass over the lower triangle:
-    // row q brings D(p,q) for p < q, which is term p of column q and term q of
-    // column p, so every column receives its terms in ascending order.
-    double total = 0.0;
-    for (int q = 1; q <= slots; ++q) {
-      if (dead[q] != 0.0) continue;
-      const double* row = lower + w.row_start[q];
-      double column_q = 0.0;
-      for (int p = 1; p < q; ++p) {
-        total += row[p];
-        column_q += row[p];
-      }
-      add_row(sums, row, q);
-      sums[q] = column_q;
-    }
-
-    // The criterion. Its divisor is the same positive number for every pair of
-    // the cycle, and correctly rounded division is monotonic, so a numerator
-    // not below the best one cannot give a smaller value: only the others are
-    // divided and compared as the criterion itself.
+    // The pair to join: the smallest criterion over the column sums.
+    const double total = sum_columns(w);
     const double nm2 = static_cast<double>(nodes - 2);
-    const double divisor = 2.0 * (nodes - 2);
-    double best = 99999.0;
-    double best_numerator = infinity;
-    // Should no value fall below the starting best, the first pair is taken.
     int si = 0, sj = 0;
-    for (int q = 1; q <= slots && sj == 0; ++q) {
-      if (dead[q] != 0.0) continue;
-      if (si == 0) si = q; else sj = q;
-    }
-    for (int q = 2; q <= slots; ++q) {
-      if (dead[q] != 0.0) continue;
-      const double* row = lower + w.row_start[q];
-      double* numerators = w.numerators.data();
-      if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], total, nm2, best_numerator)) continue;
-      for (int p = 1; p < q; ++p) {
-        if (numerators[p] < best_numerator) {
-          const double value = numerators[p] / divisor;
-          if (value < best) {
-            best = value;
-            best_numerator = numerators[p];
-            si = p;
-            sj = q;
-          }
-        }
-      }
-    }
+    choose_join_pair(w, total, nodes, si, sj);
+    const double* sums = w.column_sums.data();
 
     // Branch lengths of the chosen pair.
     const int i = w.slot_index[si], j = w.slot_index[sj];
@@ -585,55 +665,10 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
     w.dead[sj] = infinity;
     ++dead_slots;
 
-    // The merged node keeps index i; its distance to every other node is the
-    // mean of the two it replaces. Index j's cells become +0.0.
-    for (int k = 1; k <= slots; ++k) {
-      if (w.dead[k] != 0.0 || k == si) continue;
-      cell(w, si, k) = (cell(w, si, k) + cell(w, sj, k)) * 0.5;
-    }
-    for (int k = 1; k <= slots; ++k) {
-      if (k != sj) cell(w, sj, k) = 0.0;
-    }
+    merge_join_slots(w, si, sj);
   }
 
-  // The last cycle: three nodes remain, joined at one point.
-  int last_slots[3], found = 0;
-  for (int q = 1; q <= w.slots && found < 3; ++q) {
-    if (w.dead[q] == 0.0) last_slots[found++] = q;
-  }
-  const int l1 = w.slot_index[last_slots[0]], l2 = w.slot_index[last_slots[1]], l3 = w.slot_index[last_slots[2]];
-  const double d12 = cell(w, last_slots[0], last_slots[1]);
-  const double d13 = cell(w, last_slots[0], last_slots[2]);
-  const double d23 = cell(w, last_slots[1], last_slots[2]);
-  double b1 = (d12 + d13 - d23) * 0.5;
-  double b2 = d12 - b1;
-  double b3 = d13 - b1;
-  b1 -= w.height[l1];
-  b2 -= w.height[l2];
-  b3 -= w.height[l3];
-  w.left[n_seqs - 2] = snap_to_zero(b1);
-  w.left[n_seqs - 1] = snap_to_zero(b2);
-  w.left[n_seqs] = snap_to_zero(b3);
-
-  const int last = n_seqs - 2;
-  std::vector<char>& final_row = rows[last];
-  std::fill(final_row.begin(), final_row.end(), 0);
-  const int group_index[3] = {l1, l2, l3};
-  for (int m = 0; m < 3; ++m) {
-    const int index = group_index[m];
-    mark_members(rows, last, index, w.height[index] > 0, static_cast<char>(m + 1), n_seqs);
-  }
-  if (report != nullptr) {
-    std::fprintf(report, "\n Cycle%4d (Last cycle, trichotomy):\n", last);
-    for (int m = 0; m < 3; ++m) {
-      const int index = group_index[m];
-      const char* format = w.height[index] > 0 ? "\n\t\t Node:%4d (%9.5f) " : "\n\t\t  SEQ:%4d (%9.5f) ";
-      std::fprintf(report, format, index, w.left[n_seqs - 2 + m]);
-      if (m < 2) std::fprintf(report, "joins");
-    }
-    std::fprintf(report, "\n");
-  }
-  report_status(last, n_seqs, cycle_counts);
+  join_last_three(w, rows, report, cycle_counts);
 }
 
 void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
