@@ -101,6 +101,13 @@ void insert_fragment(int score, int p1, int p2);
 // the same diagonal when it starts earlier, on another when its tuple ends before
 // the new one starts in both sequences; else 0.
 int fragments_compatible(int p1, int p2, int f1, int f2);
+// The score of a new fragment at (p1, p2) that follows fragment from (null: it
+// starts a path and scores k): on from's diagonal it adds its new part (k, or
+// less where the tuples overlap); on another diagonal the better of jumping
+// from from (its score - pairgap + k) and going on along its own diagonal from
+// the last fragment placed there (null: k).
+int chained_fragment_score(int k, int pairgap, int p1, int p2, const KtupleFragment* from,
+                           const KtupleFragment* last_on_diagonal);
 // Sorts counts[1..d] ascending by an iterative quicksort and moves indexes[1..d]
 // with them; equal counts end up in the order that this quicksort leaves, which
 // decides the best diagonals.
