@@ -24,11 +24,11 @@
 #include "core/jobs.h"
 #include "core/load_files.h"
 #include "core/messages.h"
-#include "core/tree_jobs.h"
 #include "core/score_matrix.h"
 #include "core/seq_input.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/tree_jobs.h"
 
 std::vector<std::string> arg_copies;
 std::vector<std::string> arg_names;

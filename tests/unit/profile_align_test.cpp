@@ -9,8 +9,8 @@
 #include "core/profile_align.h"
 #include "core/profile_dp.h"
 #include "core/residue_words.h"
-#include "core/sequence_store.h"
 #include "core/score_matrix.h"
+#include "core/sequence_store.h"
 #include "core/settings.h"
 #include "core/test_hooks.h"
 
