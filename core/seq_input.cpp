@@ -10,8 +10,6 @@
 
 #include "core/seq_input.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
