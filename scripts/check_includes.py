@@ -8,11 +8,13 @@ such lines, directly or through others. Also fails when a core file includes a
 file of gui/ or a toolkit header.
 
 Usage: check_includes.py [SOURCE_ROOT]   (default: the folder above scripts/)
+       check_includes.py --self-test      (the checks on small trees made for it)
 """
 
 import os
 import re
 import sys
+import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 FOLDERS = ("core", "gui")
@@ -125,9 +127,8 @@ def core_reaches_up(root, found):
     return faults
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    root = os.path.abspath(root)
+def check(root):
+    """Prints every fault of the tree at root; 0 without one, else 1."""
     found = modules(root)
     if not found:
         print("no modules found under %s" % root)
@@ -144,6 +145,50 @@ def main():
     if status == 0:
         print("%d modules, no circle" % len(found))
     return status
+
+
+def self_test():
+    """Runs check on small trees: clean ones pass, each fault fails."""
+    cases = [
+        ("a chain", {"core/a.h": "", "core/a.cpp": '#include "core/a.h"\n#include "core/b.h"\n',
+                     "core/b.h": '#include "core/c.h"\n', "core/c.h": ""}, 0),
+        ("a .cpp and its .h in a circle through a header", {
+            "core/a.h": "", "core/a.cpp": '#include "core/b.h"\n', "core/b.h": "",
+            "core/b.cpp": '#include "core/a.h"\n'}, 1),
+        ("a circle of three", {"core/a.h": '#include "core/b.h"\n', "core/b.h": '#include "core/c.h"\n',
+                               "core/c.cpp": '#include "core/a.h"\n'}, 1),
+        ("a circle in gui", {"gui/app/x.cpp": '#include "gui/logic/y.h"\n',
+                             "gui/logic/y.cpp": '#include "gui/app/x.h"\n', "gui/app/x.h": ""}, 1),
+        ("the core includes gui", {"core/a.cpp": '#include "gui/logic/y.h"\n', "gui/logic/y.h": ""}, 1),
+        ("the core includes the toolkit", {"core/a.cpp": "#include <vibrant.h>\n"}, 1),
+        ("gui includes the core and the toolkit", {"gui/app/x.cpp": '#include "core/a.h"\n#include <vibrant.h>\n',
+                                                   "core/a.h": ""}, 0),
+    ]
+    failures = 0
+    for name, files, expected in cases:
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            with open(os.devnull, "w") as quiet:
+                saved, sys.stdout = sys.stdout, quiet
+                try:
+                    got = check(root)
+                finally:
+                    sys.stdout = saved
+        if got != expected:
+            print("self-test %s: status %d, expected %d" % (name, got, expected))
+            failures += 1
+    print("self-test: %d of %d cases as expected" % (len(cases) - failures, len(cases)))
+    return 1 if failures else 0
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
+        return self_test()
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    return check(os.path.abspath(root))
 
 
 if __name__ == "__main__":
