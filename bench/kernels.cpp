@@ -1,8 +1,9 @@
 // Kernel benchmarks: the profile dynamic programming of two groups of 50 aligned
 // sequences of about 300 residues, the building of their two profiles, a whole
 // profile-to-profile alignment on the store, and the fast pairwise stage over 100
-// sequences. Each fast kernel runs beside the one-step-at-a-time reference kept
-// for the tests, on the same inputs.
+// sequences. Each kernel runs beside the one-step-at-a-time reference kept for
+// the tests, on the same inputs (the whole alignment has no reference: it is
+// checked against the reference kernels, not against a copy of itself).
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENLORA_BENCH=ON
 //   cmake --build build-bench --target bench_kernels && build-bench/bench/bench_kernels
@@ -209,8 +210,7 @@ struct QuietStdout {
 
 // A whole profile-to-profile alignment of the two groups above through the store,
 // with the program's default settings (identity matrix).
-template <bool reference>
-void store_alignment(benchmark::State& state) {
+void BM_AlignProfileGroups(benchmark::State& state) {
   const ProfilePair& q = profile_pair();
   std::vector<std::vector<int>> seqs;
   for (const auto& row : q.rows) seqs.emplace_back(row.begin(), row.end());
@@ -225,15 +225,11 @@ void store_alignment(benchmark::State& state) {
     for (int i = 1; i <= 50; ++i) group[i] = 1;
     group[0] = 0;
     state.ResumeTiming();
-    int s = reference ? profile_oracle::align_profile_groups(group, include)
-                      : align_profile_groups(group, include);
+    int s = align_profile_groups(group, include);
     benchmark::DoNotOptimize(s);
   }
 }
-void BM_AlignProfileGroups(benchmark::State& state) { store_alignment<false>(state); }
-void BM_AlignProfileGroupsReference(benchmark::State& state) { store_alignment<true>(state); }
 BENCHMARK(BM_AlignProfileGroups)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlignProfileGroupsReference)->Unit(benchmark::kMillisecond);
 
 // 100 unaligned family members of about 300 residues.
 const std::vector<std::vector<int>>& fast_family() {

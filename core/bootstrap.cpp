@@ -19,6 +19,7 @@
 #include "core/sequence_store.h"
 #include "core/settings.h"
 #include "core/tree_files.h"
+#include "core/tree_jobs.h"
 
 std::vector<int> bootstrap_totals;
 
@@ -221,8 +222,7 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
 
   TreeRows standard_rows;
   alloc_tree_rows(standard_rows, n);
-  report_verbose = output_tree_nj;
-  neighbour_joining(standard_rows, nj_file);
+  neighbour_joining(standard_rows, nj_report_file(nj_file));
   if (output_tree_nj) std::fprintf(nj_file, "\n\n\t\t\tBootstrap Confidence Limits\n\n");
 
   seed_random(static_cast<std::uint32_t>(seed));
@@ -237,7 +237,6 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
     std::fprintf(nj_file, "\n the dots show the other\n");
     std::fprintf(nj_file, "\n Numbers show occurences in bootstrap samples.");
   }
-  report_verbose = false;
 
   {
     AlignmentCodes codes;
@@ -249,7 +248,7 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   if (output_tree_nj) write_split_diagram(standard_rows, nj_file, bootstrap_totals);
   // The trials join in their own workspaces: the branches of the standard tree
   // are still those the tree file needs.
-  if (output_tree_phylip) write_newick_tree(standard_rows, phylip_file, bootlabels);
+  if (output_tree_phylip) write_newick_tree(standard_rows, phylip_file, bootlabels, &bootstrap_totals);
   release_tree_storage();
 
   if (nj_file != nullptr && finish_output_file(nj_file)) {

@@ -24,11 +24,11 @@
 #include "core/jobs.h"
 #include "core/load_files.h"
 #include "core/messages.h"
-#include "core/nj_tree.h"
 #include "core/score_matrix.h"
 #include "core/seq_input.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/tree_jobs.h"
 
 std::vector<std::string> arg_copies;
 std::vector<std::string> arg_names;
@@ -509,64 +509,53 @@ std::string profile_tree_verb_value(const OptionRow* row, bool profile_empty, co
 
 }  // namespace
 
-void run_command_line() {
-  bool have_input = false, profile_mode = false, align = false, convert = false;
-  bool use_tree_job = false, new_tree_job = false, tree = false, bootstrap = false;
-  std::vector<OptionRow>& v = verb_options;
-  std::vector<OptionRow>& f = file_options;
-  std::vector<OptionRow>& p = parameter_options;
-  const OptionRow* row;
+namespace {
 
-  // 1. Split and match.
-  if (split_command_args(arg_copies, arg_names, arg_values) < 0) end_program(1);
-  check_file_name_lengths();
+// The job verbs given on the command line.
+struct JobVerbs {
+  bool align = false, convert = false, tree = false, bootstrap = false;
+  bool use_tree_job = false, new_tree_job = false;
+};
 
-  // 2-3. help, check and options.
-  if (given(v, "help") || given(v, "check")) {
-    print_help_section('9');
-    end_program(1);
+// /alphabet: the word length, taken before the sequence file is read.
+void apply_word_length_option() {
+  const OptionRow* row = given(parameter_options, "alphabet");
+  if (row == nullptr) return;
+  std::string value = value_of(row);
+  int n = 0;
+  if (!value.empty() && !read_integer(value, n)) {
+    std::printf("Bad option for /alphabet (must be integer)\n");
+    n = 0;
   }
-  if (given(v, "options")) {
-    print_option_list();
-    end_program(1);
-  }
+  if (n > MAX_WORD_LENGTH) std::printf("Bad option for /alphabet (MAX = %d)\n", MAX_WORD_LENGTH);
+  if (n >= 1 && n <= MAX_WORD_LENGTH) word_length = n;
+}
 
-  // 4. The word length comes before the sequence file is read.
-  if ((row = given(p, "alphabet"))) {
-    std::string value = value_of(row);
-    int n = 0;
-    if (!value.empty() && !read_integer(value, n)) {
-      std::printf("Bad option for /alphabet (must be integer)\n");
-      n = 0;
-    }
-    if (n > MAX_WORD_LENGTH) std::printf("Bad option for /alphabet (MAX = %d)\n", MAX_WORD_LENGTH);
-    if (n >= 1 && n <= MAX_WORD_LENGTH) word_length = n;
-  }
-
-  // 5-6. The sequence file.
-  if ((row = given(f, "infile"))) {
+// /infile, or the first argument: reads the sequence file; true when one was
+// read. Fewer than two sequences end the run.
+bool read_command_line_sequences() {
+  if (const OptionRow* row = given(file_options, "infile")) {
     std::string value = value_of(row);
     if (value.empty()) command_error("Bad sequence file name");
     infile = value;
   }
-  if (!infile.empty()) {
-    profile_number = 0;
-    int count = read_sequence_file(1, false);
-    if (count < 2) {
-      std::printf("\nNo. of seqs. read = %d. No alignment!\n", count);
-      end_program(1);
-    }
-    seq_count = count;
-    no_sequences = false;
-    have_input = true;
+  if (infile.empty()) return false;
+  profile_number = 0;
+  int count = read_sequence_file(1, false);
+  if (count < 2) {
+    std::printf("\nNo. of seqs. read = %d. No alignment!\n", count);
+    end_program(1);
   }
+  seq_count = count;
+  no_sequences = false;
+  return true;
+}
 
-  // 7. The parameters.
-  apply_parameter_options();
-
-  // 8-9. The profiles. A failed load leaves what was loaded before, so the
-  // loader's result decides.
-  if ((row = given(f, "profile1"))) {
+// /profile1 and /profile2. A failed load leaves what was loaded before, so the
+// loader's result decides. True when both profiles are loaded.
+bool load_command_line_profiles() {
+  bool both = false;
+  if (const OptionRow* row = given(file_options, "profile1")) {
     std::string value = value_of(row);
     if (value.empty()) command_error("Bad profile 1 file name");
     infile = value;
@@ -574,7 +563,7 @@ void run_command_line() {
     if (load_profile() <= 0 || seq_count <= 0) end_program(1);
     profile1 = infile;
   }
-  if ((row = given(f, "profile2"))) {
+  if (const OptionRow* row = given(file_options, "profile2")) {
     std::string value = value_of(row);
     if (value.empty()) command_error("Bad profile 2 file name");
     if (profile1_empty) command_error("Only 1 profile file (profile 2) specified.");
@@ -582,15 +571,18 @@ void run_command_line() {
     profile_number = 2;
     load_profile();
     if (seq_count > profile1_count) {
-      profile_mode = true;
-      have_input = true;
+      both = true;
     } else {
       command_error("No sequences read from profile 2");
     }
     profile2 = infile;
   }
+  return both;
+}
 
-  // 10-11. The mode; interactive forgets the job verbs.
+// /batch and /interactive; an interactive run forgets the job verbs.
+void choose_run_mode() {
+  std::vector<OptionRow>& v = verb_options;
   if (given(v, "batch")) interactive = false;
   if (given(v, "interactive")) interactive = true;
   if (interactive) {
@@ -598,11 +590,16 @@ void run_command_line() {
       find_row(v, name).slot = -1;
     }
   }
+}
 
-  // 12-21. The job verbs.
+// The job verbs with their checks and values, in the order they are checked.
+JobVerbs read_job_verbs() {
+  std::vector<OptionRow>& v = verb_options;
+  JobVerbs jobs;
+  const OptionRow* row;
   if (given(v, "tree")) {
     if (no_sequences) command_error("Cannot draw tree.  No input alignment file");
-    tree = true;
+    jobs.tree = true;
   }
   if ((row = given(v, "bootstrap"))) {
     if (no_sequences) command_error("Cannot bootstrap tree. No input alignment file");
@@ -614,30 +611,30 @@ void run_command_line() {
       }
       if (n > 0) bootstrap_trials = n;
     }
-    bootstrap = true;
+    jobs.bootstrap = true;
   }
   if (given(v, "align")) {
     if (no_sequences) command_error("Cannot align sequences.  No input file");
-    align = true;
+    jobs.align = true;
   }
   if (given(v, "convert")) {
     if (no_sequences) command_error("Cannot convert sequences.  No input file");
-    convert = true;
+    jobs.convert = true;
   }
   if ((row = given(v, "usetree"))) {
     guide_tree_name = tree_verb_value(row);
     usetree = true;
-    use_tree_job = true;
+    jobs.use_tree_job = true;
   }
   if ((row = given(v, "newtree"))) {
     guide_tree_name = tree_verb_value(row);
     newtree = true;
-    new_tree_job = true;
+    jobs.new_tree_job = true;
   }
   if ((row = given(v, "usetree1"))) {
     profile1_tree_name = profile_tree_verb_value(row, profile1_empty, "Invalid option /usetree1.");
     usetree1 = true;
-    use_tree_job = true;
+    jobs.use_tree_job = true;
   }
   if ((row = given(v, "newtree1"))) {
     profile1_tree_name = profile_tree_verb_value(row, profile1_empty, "Invalid option /newtree1.");
@@ -646,52 +643,82 @@ void run_command_line() {
   if ((row = given(v, "usetree2"))) {
     profile2_tree_name = profile_tree_verb_value(row, profile2_empty, "Invalid option /usetree2.");
     usetree2 = true;
-    use_tree_job = true;
+    jobs.use_tree_job = true;
   }
   if ((row = given(v, "newtree2"))) {
     profile2_tree_name = profile_tree_verb_value(row, profile2_empty, "Invalid option /newtree2.");
     newtree2 = true;
   }
+  return jobs;
+}
 
-  // 22. The default job.
-  if (!tree && !bootstrap && !profile_mode && !use_tree_job && !new_tree_job && !convert && !no_sequences) {
-    align = true;
-  }
-  // 23.
-  if (given(v, "quicktree")) quicktree = true;
-  // 24.
-  if (interactive) return;
-  // 25.
-  if (!have_input) command_error("No input file(s) specified");
-
-  // 26. The first job that applies. From here on an error the job reports makes
-  // the run a failure.
-  reported_error_count = 0;
+// Runs the first job that applies, profiles first.
+void run_chosen_job(const JobVerbs& jobs, bool profile_mode) {
   if (profile_mode) {
     if (align_sequences_to_profile == 0) {
       run_profile_to_profile(profile1_tree_name, profile2_tree_name);
     } else {
       run_sequences_to_profile(guide_tree_name);
     }
-  } else if (align) {
+  } else if (jobs.align) {
     run_complete_alignment(guide_tree_name);
-  } else if (convert) {
+  } else if (jobs.convert) {
     std::string root = get_file_root(infile);
     if (!open_selected_outputs(root)) end_program(1);
     write_selected_outputs(1, seq_count);
-  } else if (use_tree_job) {
+  } else if (jobs.use_tree_job) {
     run_alignment_from_tree(guide_tree_name);
-  } else if (new_tree_job) {
+  } else if (jobs.new_tree_job) {
     run_guide_tree_only(guide_tree_name);
-  } else if (tree) {
+  } else if (jobs.tree) {
     std::string nj_name, dist_name;
     run_nj_tree(guide_tree_name, nj_name, dist_name);
-  } else if (bootstrap) {
+  } else if (jobs.bootstrap) {
     std::string nj_name;
     run_bootstrap_tree(guide_tree_name, nj_name);
   }
+}
 
-  // 27.
+}  // namespace
+
+void run_command_line() {
+  // Split the arguments and match them to the options.
+  if (split_command_args(arg_copies, arg_names, arg_values) < 0) end_program(1);
+  check_file_name_lengths();
+
+  // /help, /check and /options only print.
+  if (given(verb_options, "help") || given(verb_options, "check")) {
+    print_help_section('9');
+    end_program(1);
+  }
+  if (given(verb_options, "options")) {
+    print_option_list();
+    end_program(1);
+  }
+
+  apply_word_length_option();
+  bool have_input = read_command_line_sequences();
+  apply_parameter_options();
+  const bool profile_mode = load_command_line_profiles();
+  if (profile_mode) have_input = true;
+  choose_run_mode();
+  JobVerbs jobs = read_job_verbs();
+
+  // Without another job, loaded sequences are aligned.
+  if (!jobs.tree && !jobs.bootstrap && !profile_mode && !jobs.use_tree_job && !jobs.new_tree_job && !jobs.convert &&
+      !no_sequences) {
+    jobs.align = true;
+  }
+  if (given(verb_options, "quicktree")) quicktree = true;
+  // An interactive run goes on in the window with what was read and set.
+  if (interactive) return;
+  if (!have_input) command_error("No input file(s) specified");
+
+  // From here on an error the job reports makes the run a failure.
+  reported_error_count = 0;
+  run_chosen_job(jobs, profile_mode);
+
+  // The run ends with a blank line and its status.
   std::printf("\n");
   end_program(reported_error_count > 0 ? 2 : 0);
 }

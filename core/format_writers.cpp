@@ -1,20 +1,23 @@
-// The GCG/MSF, PHYLIP, NBRF/PIR and GDE alignment writers.
+// The five alignment writers: the own alignment format, GCG/MSF, PHYLIP,
+// NBRF/PIR and GDE.
 //
 // 1. Shared helpers
-// 2. GCG/MSF
-// 3. PHYLIP
-// 4. NBRF/PIR and GDE
+// 2. The own alignment format
+// 3. GCG/MSF
+// 4. PHYLIP
+// 5. NBRF/PIR and GDE
 
 #include "core/format_writers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
-#include "core/aln_output.h"
 #include "core/messages.h"
+#include "core/output_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
@@ -80,7 +83,118 @@ int word_checksum(const std::vector<ResidueWord>& words, int count) {
 }
 
 // ===========================================================================
-// 2. GCG/MSF
+// 2. The own alignment format
+// ===========================================================================
+
+namespace {
+
+// The conservation mark of one column from the residue codes found in it
+// (gaps and ended sequences left out) and the number of sequences written.
+// '#' wins whenever a word reaches 80 %; below that the first word in code
+// order that reaches a band decides.
+char conservation_mark(std::vector<int>& codes, int n_written) {
+  std::sort(codes.begin(), codes.end());
+  const double n = n_written;
+  char mark = ' ';
+  for (std::size_t i = 0; i < codes.size();) {
+    std::size_t j = i;
+    while (j < codes.size() && codes[j] == codes[i]) ++j;
+    const double count = static_cast<double>(j - i);
+    if (count >= 0.8 * n) {
+      mark = '#';
+    } else if (mark == ' ') {
+      if (count >= 0.6 * n) {
+        mark = '*';
+      } else if (count >= 0.4 * n) {
+        mark = ':';
+      } else if (count >= 0.2 * n) {
+        mark = '.';
+      }
+    }
+    i = j;
+  }
+  return mark;
+}
+
+// Mask lines are written for the mask settings ("mask" and "both") as the GDE
+// writer does; one character per column, repeated to the column's width so the
+// line stays in step with the sequence lines and reads back the same.
+void write_aln_mask_line(std::FILE* file, const std::vector<int>& mask, const std::string& name, int from_column,
+                         int width) {
+  std::string text;
+  for (int j = 0; j < width; ++j) {
+    std::size_t index = static_cast<std::size_t>(from_column + j - 1);
+    char c = index < mask.size() ? mask_char(mask[index]) : '-';
+    text.append(static_cast<std::size_t>(word_length), c);
+  }
+  std::fprintf(file, "!GM_%-*s  %s\n", max_name_length, name.c_str(), text.c_str());
+}
+
+}  // namespace
+
+bool write_aln_file(std::FILE* file, int first_column, int count, int first, int last) {
+  std::fprintf(file, "TAMBRIL %s multiple sequence alignment\n\n", revision);
+  if (outlen < 1 || outlen > 1000) {
+    show_error("Output line width out of range (1-1000)\n");
+    return false;
+  }
+  const int n_written = last - first + 1;
+  const bool masks = gap_mask_output == 1 || gap_mask_output == 2;
+  std::vector<int> residues(n_written > 0 ? n_written : 0, 0);  // residues so far, per position
+  for (int p = first; p <= last; ++p) {
+    const int s = output_index[p];
+    for (int c = 1; c < first_column; ++c) {
+      int code = column_code(s, c);
+      if (code >= 0 && code < residue_word_count) ++residues[p - first];
+    }
+  }
+  const std::string gap_word = word_text(make_gap_word());
+  std::vector<int> column_codes;
+  for (int start = 0; start < count; start += outlen) {
+    const int width = std::min(outlen, count - start);
+    const int from = first_column + start;
+    std::fputs("\n", file);
+    if (masks) {
+      if (profile1_mask_type != 0 && use_profile1_mask) {
+        write_aln_mask_line(file, profile1_gap_mask, profile1_mask_name, from, width);
+      }
+      if (profile2_mask_type != 0 && use_profile2_mask) {
+        write_aln_mask_line(file, profile2_gap_mask, profile2_mask_name, from, width);
+      }
+    }
+    for (int p = first; p <= last; ++p) {
+      const int s = output_index[p];
+      std::string text;
+      bool has_residue = false;
+      for (int j = 0; j < width; ++j) {
+        int code = column_code(s, from + j);
+        if (code >= 0 && code < residue_word_count) {
+          ++residues[p - first];
+          has_residue = true;
+        }
+        text += code == SEQ_END_CODE ? gap_word : word_text(code_word(code));
+      }
+      std::fprintf(file, "%-*s %s", max_name_length + 5, seq_names[s].c_str(), text.c_str());
+      if (seqnos && has_residue) std::fprintf(file, " %d", residues[p - first]);
+      std::fputs("\n", file);
+    }
+    std::string marks(static_cast<std::size_t>(max_name_length + 6), ' ');
+    for (int j = 0; j < width; ++j) {
+      column_codes.clear();
+      for (int p = first; p <= last; ++p) {
+        int code = column_code(output_index[p], from + j);
+        if (code >= 0 && code < residue_word_count) column_codes.push_back(code);
+      }
+      marks += conservation_mark(column_codes, n_written);
+      marks.append(static_cast<std::size_t>(word_length - 1), ' ');
+    }
+    std::fprintf(file, "%s\n", marks.c_str());
+  }
+  return true;
+}
+
+// ===========================================================================
+// 3. GCG/MSF
 // ===========================================================================
 
 bool write_msf_file(std::FILE* file, int first_column, int count, int first, int last) {
@@ -94,7 +208,9 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
     total = (total + checks.back()) % 10000;
   }
   std::fputs("PileUp\n\n", file);
-  std::fprintf(file, "\n\n   MSF:%5d  Type: ", count);
+  // At least one blank after "MSF:" and "Len:" at every width: readers of GCG
+  // files look for "MSF: " and "Len: ". Below 10,000 columns this is "%5d".
+  std::fprintf(file, "\n\n   MSF: %4d  Type: ", count);
   std::fputs("P", file);
   std::fprintf(file, "    Check:%6d   .. \n\n", total);
   for (int p = first; p <= last; ++p) {
@@ -102,7 +218,7 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
     // The weight of sequence s is kept at index s-1 (where the aligner writes it;
     // a fresh store holds 100 at every index).
     const double weight = s - 1 < static_cast<int>(seq_weights.size()) ? seq_weights[s - 1] : 0;
-    std::fprintf(file, " Name: %s oo  Len:%5d  Check:%6d  Weight:  %.1f\n", seq_names[s].c_str(), count,
+    std::fprintf(file, " Name: %s oo  Len: %4d  Check:%6d  Weight:  %.1f\n", seq_names[s].c_str(), count,
                  checks[p - first], weight);
   }
   std::fputs("\n//\n", file);
@@ -120,7 +236,7 @@ bool write_msf_file(std::FILE* file, int first_column, int count, int first, int
 }
 
 // ===========================================================================
-// 3. PHYLIP
+// 4. PHYLIP
 // ===========================================================================
 
 // Rows that end before the last column are padded with gap words, so that
@@ -169,7 +285,7 @@ bool write_phylip_file(std::FILE* file, int first_column, int count, int first, 
 }
 
 // ===========================================================================
-// 4. NBRF/PIR and GDE
+// 5. NBRF/PIR and GDE
 // ===========================================================================
 
 bool write_pir_file(std::FILE* file, int first_column, int count, int first, int last) {

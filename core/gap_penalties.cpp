@@ -204,6 +204,65 @@ static int mask_digit(const std::vector<int>& mask, int p) {
   return (c >= '1' && c <= '9') ? c - '0' : 0;
 }
 
+// Adds to gap_counts[p] the rows first..last-1 holding a gap (any code that is
+// not a residue) in column p, 0..length-1. Without count_end_gaps a row counts
+// only between its first and its last residue.
+static void count_column_gaps(const GroupRows& rows, int first, int last, int length, bool count_end_gaps,
+                              std::vector<int>& gap_counts) {
+  for (int r = first; r < last; ++r) {
+    const std::vector<ResidueCode>& row = rows[r];
+    int from = 0, to = length - 1;
+    if (!count_end_gaps) {
+      from = -1;
+      for (int p = 0; p < length; ++p) {
+        if (is_residue_code(code_at(row, p))) {
+          if (from < 0) from = p;
+          to = p;
+        }
+      }
+      if (from < 0) continue;  // a row without residues adds nothing
+    }
+    for (int p = from; p <= to; ++p) {
+      if (!is_residue_code(code_at(row, p))) ++gap_counts[p];
+    }
+  }
+}
+
+std::vector<int> gap_positions(const std::vector<int>& gap_counts, int length, int d) {
+  std::vector<int> gap_pos(length, 0);
+  if (d <= 0) {
+    for (int p = 0; p < length; ++p) gap_pos[p] = gap_counts[p];
+    return gap_pos;
+  }
+  int i = 0;
+  while (i < length) {
+    if (gap_counts[i] == 0) {
+      gap_pos[i] = 0;
+      ++i;
+      continue;
+    }
+    // Runs are taken from the left, so this run's before-part replaces what an
+    // earlier run's after-part left in the same ungapped columns.
+    for (int j = -(d - 1); j <= -1; ++j) {
+      int c = i + j;
+      if (c >= 0 && c < length && gap_counts[c] == 0) gap_pos[c] = j;
+    }
+    int e = i;
+    while (e < length && gap_counts[e] > 0) {
+      gap_pos[e] = gap_counts[e];
+      ++e;
+    }
+    int j = 0;
+    for (; j < d; ++j) {
+      int c = e + j;
+      if (c >= length || gap_counts[c] > 0) break;
+      gap_pos[c] = -(j + 1);
+    }
+    i = e + j;
+  }
+  return gap_pos;
+}
+
 void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_counts,
                               GroupProfile& profile, bool use_mask, const std::vector<int>& mask,
                               int first, int last, int length, int base_open, int base_extend) {
@@ -213,7 +272,7 @@ void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_count
   const int group_size = last - first;
   if (group_size <= 0) return;
 
-  // Step 1: a mask replaces both the residue factors and the distance rule.
+  // A mask replaces both the residue factors and the distance rule.
   bool residue_penalties_active;
   int d;
   if (use_mask) {
@@ -227,65 +286,15 @@ void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_count
   // been edited since); a failed read switches it off for good.
   if (!user_penalties_off && !read_residue_gap_penalties(chargapfile)) residue_penalties_active = false;
 
-  // Step 2: gap counts; without end-gap counting a row counts only between its
-  // first and its last residue.
-  const bool count_end_gaps = endgaps || end_gap_penalties;
-  for (int r = first; r < last; ++r) {
-    const std::vector<ResidueCode>& row = rows[r];
-    int from = 0, to = L - 1;
-    if (!count_end_gaps) {
-      from = -1;
-      for (int p = 0; p < L; ++p) {
-        if (is_residue_code(code_at(row, p))) {
-          if (from < 0) from = p;
-          to = p;
-        }
-      }
-      if (from < 0) continue;  // a row without residues adds nothing
-    }
-    for (int p = from; p <= to; ++p) {
-      if (!is_residue_code(code_at(row, p))) ++gap_counts[p];
-    }
-  }
+  // How many rows hold a gap in each column.
+  count_column_gaps(rows, first, last, L, endgaps || end_gap_penalties, gap_counts);
 
-  // Step 3: residue factors.
+  // The residue factors of the columns.
   std::vector<int> factors;
   if (residue_penalties_active) residue_gap_factors(rows, L, first, last, factors);
 
-  // Step 4: gap_pos. Positive: the column's gap count; negative: the distance to
-  // the nearest gap run (-1 right next to it), for up to d-1 columns before a run
-  // and d after it; 0 elsewhere.
-  std::vector<int> gap_pos(L, 0);
-  if (d <= 0) {
-    for (int p = 0; p < L; ++p) gap_pos[p] = gap_counts[p];
-  } else {
-    int i = 0;
-    while (i < L) {
-      if (gap_counts[i] == 0) {
-        gap_pos[i] = 0;
-        ++i;
-        continue;
-      }
-      // Runs are taken from the left, so this run's before-part replaces what an
-      // earlier run's after-part left in the same ungapped columns.
-      for (int j = -(d - 1); j <= -1; ++j) {
-        int c = i + j;
-        if (c >= 0 && c < L && gap_counts[c] == 0) gap_pos[c] = j;
-      }
-      int e = i;
-      while (e < L && gap_counts[e] > 0) {
-        gap_pos[e] = gap_counts[e];
-        ++e;
-      }
-      int j = 0;
-      for (; j < d; ++j) {
-        int c = e + j;
-        if (c >= L || gap_counts[c] > 0) break;
-        gap_pos[c] = -(j + 1);
-      }
-      i = e + j;
-    }
-  }
+  // Where the gaps are, and how near the others are to them.
+  const std::vector<int> gap_pos = gap_positions(gap_counts, L, d);
 
   if (debug > 1) {
     std::printf("gap open %d gap ext %d\n", base_open, base_extend);
@@ -297,7 +306,7 @@ void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_count
     std::printf("\n");
   }
 
-  // Step 5: the coefficients of every column (profile row p+1).
+  // The coefficients of every column (profile row p+1).
   for (int p = 0; p < L; ++p) {
     int open, extend;
     if (gap_pos[p] > 0) {
@@ -324,7 +333,7 @@ void compute_gap_coefficients(const GroupRows& rows, std::vector<int>& gap_count
     profile[p + 1][gap_extend_column] = extend;
   }
 
-  // Step 6: the ends.
+  // The ends: free unless end gaps are penalised.
   if (end_gap_penalties) {
     profile[0][gap_open_column] = base_open;
     profile[0][gap_extend_column] = base_extend;

@@ -30,17 +30,6 @@ bool check_penalty_file(const std::string& file_name);
 // table was replaced; false after a warning, with user_penalties_off set again.
 bool read_residue_gap_penalties(const std::string& file_name);
 
-// The residue factor of every column 0..length-1 of the group rows first..last-1:
-// (180 - penalty of the column's first residue) / group size, 0 for a column
-// without residues. factors is resized to length.
-void residue_gap_factors(const GroupRows& rows, int length, int first, int last,
-                         std::vector<int>& factors);
-
-// The column's opening penalty before the gap distance rule: base_open scaled by
-// the column's residue factor / 100 while residue penalties are active (factors
-// holds the column), base_open otherwise.
-int scaled_open_penalty(int base_open, int column, const std::vector<int>& factors);
-
 // Writes the gap opening and extension coefficients of rows 0..length of profile
 // for the group rows first..last-1 (each length codes). gap_counts receives the gap
 // count of every column 0..length-1 (it is resized to at least length+1 entries) and

@@ -1,4 +1,4 @@
-// The help file's sections and the parameter file.
+// The help file and its sections.
 #pragma once
 
 #include <string>
@@ -14,5 +14,3 @@ std::string locate_help_file();
 char help_section_letter(const std::string& line);
 // Prints the help section with that letter to standard output.
 void print_help_section(char section);
-// Writes the current settings as a parameter file (root of infile + "par").
-void write_parameter_file();

@@ -15,15 +15,15 @@
 #include <cstdio>
 
 #include "core/aln_output.h"
-#include "core/help_file.h"
 #include "core/messages.h"
-#include "core/nj_tree.h"
 #include "core/output_files.h"
 #include "core/pair_align_fast.h"
 #include "core/pair_align_full.h"
+#include "core/parameter_file.h"
 #include "core/progressive.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/tree_jobs.h"
 
 std::string log_file_name;
 

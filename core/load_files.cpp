@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "core/interleaved_input.h"
+#include "core/gap_mask_input.h"
 #include "core/messages.h"
 #include "core/seq_input.h"
 #include "core/sequence_store.h"

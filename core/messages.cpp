@@ -1,8 +1,7 @@
-// Messages to the user, the memory helpers and the small string helpers.
+// Messages to the user and the small string helpers.
 //
 // 1. Message layer
-// 2. Memory helpers
-// 3. String helpers
+// 2. String helpers
 
 #include "core/messages.h"
 
@@ -133,33 +132,7 @@ void show_info(const char* format, ...) {
 }
 
 // ===========================================================================
-// 2. Memory helpers
-// ===========================================================================
-
-void* ckcalloc(std::size_t bytes) {
-  void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
-  if (block == nullptr) show_fatal_error("Out of memory\n");
-  return block;
-}
-
-void* ckrealloc(void* ptr, std::size_t bytes) {
-  if (ptr == nullptr) show_fatal_error("Bad call to ckrealloc\n");
-  void* block = std::realloc(ptr, bytes == 0 ? 1 : bytes);
-  if (block == nullptr) show_fatal_error("Out of memory\n");
-  return block;
-}
-
-void* ckfree(void* ptr) {
-  if (ptr == nullptr) {
-    show_warning("Bad call to ckfree\n");
-    return nullptr;
-  }
-  std::free(ptr);
-  return nullptr;
-}
-
-// ===========================================================================
-// 3. String helpers
+// 2. String helpers
 // ===========================================================================
 
 void trim_trailing_space(std::string& text) {

@@ -1,4 +1,4 @@
-// The message layer, the memory helpers and the string helpers shared by every module.
+// The message layer and the string helpers shared by every module.
 #pragma once
 
 #include <cstddef>
@@ -54,15 +54,6 @@ void show_info(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // process: end_program calls it after flushing, and it must not return (it may
 // throw or jump back into the harness); should it return, the process ends as usual.
 extern void (*end_program_hook)(int status);
-
-// ---------------------------------------------------------------------------
-// Memory helpers: running out of memory is always fatal with one message.
-// ---------------------------------------------------------------------------
-
-void* ckcalloc(std::size_t bytes);
-void* ckrealloc(void* ptr, std::size_t bytes);
-// Frees ptr and returns null for the caller to store; a null ptr only warns.
-void* ckfree(void* ptr);
 
 // ---------------------------------------------------------------------------
 // String helpers

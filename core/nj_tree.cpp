@@ -1,9 +1,8 @@
-// Neighbour-joining trees from the distance matrix, and the tree job.
+// Neighbour-joining trees from the distance matrix.
 //
 // 1. Tree state
 // 2. Divergence distances
 // 3. The joining
-// 4. Guide trees and the tree job
 
 #include "core/nj_tree.h"
 
@@ -12,11 +11,9 @@
 #include <limits>
 
 #include "core/messages.h"
-#include "core/output_files.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
-#include "core/tree_files.h"
 
 // ===========================================================================
 // 1. Tree state
@@ -24,7 +21,6 @@
 
 int tree_first = 1;
 int tree_last = 0;
-bool report_verbose = false;
 std::vector<int> column_index;
 std::vector<char> gap_columns;
 std::vector<double> left_branch;
@@ -225,7 +221,7 @@ int compute_divergence_distances(std::FILE* report) {
   if (static_cast<int>(column_index.size()) != length + 1) {
     use_every_column(length);
   }
-  if (report_verbose && report != nullptr) {
+  if (report != nullptr) {
     std::fprintf(report, "\n");
     std::fprintf(report, "\n DIST   = percentage divergence (/100)");
     std::fprintf(report, "\n Length = number of sites used in comparison");
@@ -248,7 +244,7 @@ int compute_divergence_distances(std::FILE* report) {
       const std::size_t cell = w.row_start[b] + a;
       const int i = tree_first + a - 1, j = tree_first + b - 1;
       tmat[i][j] = tmat[j][i] = w.lower[cell];
-      if (report_verbose && report != nullptr) {
+      if (report != nullptr) {
         std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j, w.lower[cell],
                      static_cast<double>(range_compared[cell]));
       }
@@ -464,143 +460,91 @@ int latest_row_with(const TreeRows& rows, int before, int index) {
   return 0;
 }
 
-void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
-  const int n_seqs = w.n;
-  if (report != nullptr) write_join_header(report);
-  if (n_seqs < 2) return;
-  if (static_cast<int>(rows.size()) != n_seqs + 1 || static_cast<int>(rows[0].size()) != n_seqs + 1) {
-    alloc_tree_rows(rows, n_seqs);
+namespace {
+
+// Column sums of the live slots into w.column_sums and the sum of the triangle,
+// in one pass over the lower triangle: row q brings D(p,q) for p < q, which is
+// term p of column q and term q of column p, so every column receives its terms
+// in ascending order.
+double sum_columns(JoinWorkspace& w) {
+  const int slots = w.slots;
+  const double* lower = w.lower.data();
+  double* sums = w.column_sums.data();
+  const double* dead = w.dead.data();
+  double total = 0.0;
+  for (int q = 1; q <= slots; ++q) {
+    if (dead[q] != 0.0) continue;
+    const double* row = lower + w.row_start[q];
+    double column_q = 0.0;
+    for (int p = 1; p < q; ++p) {
+      total += row[p];
+      column_q += row[p];
+    }
+    add_row(sums, row, q);
+    sums[q] = column_q;
   }
-  if (n_seqs == 2) {
-    if (report != nullptr) {
-      const double d = join_distance(w, 1, 2);
-      std::fprintf(report, "Cycle   1     =  SEQ:   1 (%9.5f) joins  SEQ:   2 (%9.5f)", d, d);
-    }
-    return;
+  return total;
+}
+
+// The slots si < sj of the pair with the smallest criterion among nodes live
+// nodes, from the column sums and the triangle sum total. The criterion's
+// divisor is the same positive number for every pair of the cycle, and correctly
+// rounded division is monotonic, so a numerator not below the best one cannot
+// give a smaller value: only the others are divided and compared as the
+// criterion itself.
+void choose_join_pair(JoinWorkspace& w, double total, int nodes, int& si, int& sj) {
+  const int slots = w.slots;
+  const double* lower = w.lower.data();
+  const double* sums = w.column_sums.data();
+  const double* dead = w.dead.data();
+  const double nm2 = static_cast<double>(nodes - 2);
+  const double divisor = 2.0 * (nodes - 2);
+  double best = 99999.0;
+  double best_numerator = std::numeric_limits<double>::infinity();
+  // Should no value fall below the starting best, the first pair is taken.
+  si = 0;
+  sj = 0;
+  for (int q = 1; q <= slots && sj == 0; ++q) {
+    if (dead[q] != 0.0) continue;
+    if (si == 0) si = q; else sj = q;
   }
-
-  w.left.assign(n_seqs + 1, 0.0);
-  w.right.assign(n_seqs + 1, 0.0);
-  w.height.assign(n_seqs + 1, 0.0);
-  w.slots = n_seqs;
-  w.slot_index.resize(n_seqs + 1);
-  for (int k = 0; k <= n_seqs; ++k) w.slot_index[k] = k;
-  w.dead.assign(n_seqs + 4, 0.0);
-  w.column_sums.assign(n_seqs + 4, 0.0);
-  w.numerators.assign(n_seqs + 4, 0.0);
-  const double infinity = std::numeric_limits<double>::infinity();
-  int nodes = n_seqs;
-  int dead_slots = 0;
-
-  for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
-    // Dropping merged slots keeps the rows dense; it costs one copy of the
-    // triangle, so it waits until a quarter of the slots are dead.
-    if (dead_slots > 16 && dead_slots * 4 > w.slots) {
-      drop_dead_slots(w);
-      dead_slots = 0;
-    }
-    const int slots = w.slots;
-    const double* lower = w.lower.data();
-    double* sums = w.column_sums.data();
-    const double* dead = w.dead.data();
-
-    // Column sums and the triangle sum in one pass over the lower triangle:
-    // row q brings D(p,q) for p < q, which is term p of column q and term q of
-    // column p, so every column receives its terms in ascending order.
-    double total = 0.0;
-    for (int q = 1; q <= slots; ++q) {
-      if (dead[q] != 0.0) continue;
-      const double* row = lower + w.row_start[q];
-      double column_q = 0.0;
-      for (int p = 1; p < q; ++p) {
-        total += row[p];
-        column_q += row[p];
-      }
-      add_row(sums, row, q);
-      sums[q] = column_q;
-    }
-
-    // The criterion. Its divisor is the same positive number for every pair of
-    // the cycle, and correctly rounded division is monotonic, so a numerator
-    // not below the best one cannot give a smaller value: only the others are
-    // divided and compared as the criterion itself.
-    const double nm2 = static_cast<double>(nodes - 2);
-    const double divisor = 2.0 * (nodes - 2);
-    double best = 99999.0;
-    double best_numerator = infinity;
-    // Should no value fall below the starting best, the first pair is taken.
-    int si = 0, sj = 0;
-    for (int q = 1; q <= slots && sj == 0; ++q) {
-      if (dead[q] != 0.0) continue;
-      if (si == 0) si = q; else sj = q;
-    }
-    for (int q = 2; q <= slots; ++q) {
-      if (dead[q] != 0.0) continue;
-      const double* row = lower + w.row_start[q];
-      double* numerators = w.numerators.data();
-      if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], total, nm2, best_numerator)) continue;
-      for (int p = 1; p < q; ++p) {
-        if (numerators[p] < best_numerator) {
-          const double value = numerators[p] / divisor;
-          if (value < best) {
-            best = value;
-            best_numerator = numerators[p];
-            si = p;
-            sj = q;
-          }
+  for (int q = 2; q <= slots; ++q) {
+    if (dead[q] != 0.0) continue;
+    const double* row = lower + w.row_start[q];
+    double* numerators = w.numerators.data();
+    if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], total, nm2, best_numerator)) continue;
+    for (int p = 1; p < q; ++p) {
+      if (numerators[p] < best_numerator) {
+        const double value = numerators[p] / divisor;
+        if (value < best) {
+          best = value;
+          best_numerator = numerators[p];
+          si = p;
+          sj = q;
         }
       }
     }
-
-    // Branch lengths of the chosen pair.
-    const int i = w.slot_index[si], j = w.slot_index[sj];
-    double d = cell(w, si, sj);
-    const double ri = (sums[si] - d) / nm2;
-    const double rj = (sums[sj] - d) / nm2;
-    double bi = (d + ri - rj) * 0.5;
-    double bj = d - bi;
-    bi -= w.height[i];
-    bj -= w.height[j];
-    bi = snap_to_zero(bi);
-    bj = snap_to_zero(bj);
-    w.left[cycle] = bi;
-    w.right[cycle] = bj;
-    const bool i_node = w.height[i] > 0;
-    const bool j_node = w.height[j] > 0;
-
-    if (report != nullptr) {
-      std::fprintf(report, "\n Cycle%4d     = ", cycle);
-      std::fprintf(report, side_format(i_node, false), i, bi);
-      std::fprintf(report, side_format(j_node, true), j, bj);
-      std::fprintf(report, "\n");
-    }
-
-    std::vector<char>& row = rows[cycle];
-    std::fill(row.begin(), row.end(), 0);
-    mark_members(rows, cycle, i, i_node, 1, n_seqs);
-    mark_members(rows, cycle, j, j_node, 1, n_seqs);
-    int marked = 0;
-    for (int k = 1; k <= n_seqs; ++k) marked += row[k] == 1;
-    report_status(cycle, marked, cycle_counts);
-
-    if (d <= 0) d = 0.000001;
-    w.height[i] = d * 0.5;
-    --nodes;
-    w.dead[sj] = infinity;
-    ++dead_slots;
-
-    // The merged node keeps index i; its distance to every other node is the
-    // mean of the two it replaces. Index j's cells become +0.0.
-    for (int k = 1; k <= slots; ++k) {
-      if (w.dead[k] != 0.0 || k == si) continue;
-      cell(w, si, k) = (cell(w, si, k) + cell(w, sj, k)) * 0.5;
-    }
-    for (int k = 1; k <= slots; ++k) {
-      if (k != sj) cell(w, sj, k) = 0.0;
-    }
   }
+}
 
-  // The last cycle: three nodes remain, joined at one point.
+// Merges slot sj into slot si: the merged node keeps si's index; its distance to
+// every other node is the mean of the two it replaces. Slot sj's cells become
+// +0.0.
+void merge_join_slots(JoinWorkspace& w, int si, int sj) {
+  const int slots = w.slots;
+  for (int k = 1; k <= slots; ++k) {
+    if (w.dead[k] != 0.0 || k == si) continue;
+    cell(w, si, k) = (cell(w, si, k) + cell(w, sj, k)) * 0.5;
+  }
+  for (int k = 1; k <= slots; ++k) {
+    if (k != sj) cell(w, sj, k) = 0.0;
+  }
+}
+
+// The last cycle: the three nodes that remain are joined at one point (the
+// final branches at w.left[n-2..n], the groups 1, 2, 3 in row n-2).
+void join_last_three(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
+  const int n_seqs = w.n;
   int last_slots[3], found = 0;
   for (int q = 1; q <= w.slots && found < 3; ++q) {
     if (w.dead[q] == 0.0) last_slots[found++] = q;
@@ -640,6 +584,93 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
   report_status(last, n_seqs, cycle_counts);
 }
 
+}  // namespace
+
+void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::vector<int>* cycle_counts) {
+  const int n_seqs = w.n;
+  if (report != nullptr) write_join_header(report);
+  if (n_seqs < 2) return;
+  if (static_cast<int>(rows.size()) != n_seqs + 1 || static_cast<int>(rows[0].size()) != n_seqs + 1) {
+    alloc_tree_rows(rows, n_seqs);
+  }
+  if (n_seqs == 2) {
+    if (report != nullptr) {
+      const double d = join_distance(w, 1, 2);
+      std::fprintf(report, "Cycle   1     =  SEQ:   1 (%9.5f) joins  SEQ:   2 (%9.5f)", d, d);
+    }
+    return;
+  }
+
+  w.left.assign(n_seqs + 1, 0.0);
+  w.right.assign(n_seqs + 1, 0.0);
+  w.height.assign(n_seqs + 1, 0.0);
+  w.slots = n_seqs;
+  w.slot_index.resize(n_seqs + 1);
+  for (int k = 0; k <= n_seqs; ++k) w.slot_index[k] = k;
+  w.dead.assign(n_seqs + 4, 0.0);
+  w.column_sums.assign(n_seqs + 4, 0.0);
+  w.numerators.assign(n_seqs + 4, 0.0);
+  const double infinity = std::numeric_limits<double>::infinity();
+  int nodes = n_seqs;
+  int dead_slots = 0;
+
+  for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
+    // Dropping merged slots keeps the rows dense; it costs one copy of the
+    // triangle, so it waits until a quarter of the slots are dead.
+    if (dead_slots > 16 && dead_slots * 4 > w.slots) {
+      drop_dead_slots(w);
+      dead_slots = 0;
+    }
+    // The pair to join: the smallest criterion over the column sums.
+    const double total = sum_columns(w);
+    const double nm2 = static_cast<double>(nodes - 2);
+    int si = 0, sj = 0;
+    choose_join_pair(w, total, nodes, si, sj);
+    const double* sums = w.column_sums.data();
+
+    // Branch lengths of the chosen pair.
+    const int i = w.slot_index[si], j = w.slot_index[sj];
+    double d = cell(w, si, sj);
+    const double ri = (sums[si] - d) / nm2;
+    const double rj = (sums[sj] - d) / nm2;
+    double bi = (d + ri - rj) * 0.5;
+    double bj = d - bi;
+    bi -= w.height[i];
+    bj -= w.height[j];
+    bi = snap_to_zero(bi);
+    bj = snap_to_zero(bj);
+    w.left[cycle] = bi;
+    w.right[cycle] = bj;
+    const bool i_node = w.height[i] > 0;
+    const bool j_node = w.height[j] > 0;
+
+    if (report != nullptr) {
+      std::fprintf(report, "\n Cycle%4d     = ", cycle);
+      std::fprintf(report, side_format(i_node, false), i, bi);
+      std::fprintf(report, side_format(j_node, true), j, bj);
+      std::fprintf(report, "\n");
+    }
+
+    std::vector<char>& row = rows[cycle];
+    std::fill(row.begin(), row.end(), 0);
+    mark_members(rows, cycle, i, i_node, 1, n_seqs);
+    mark_members(rows, cycle, j, j_node, 1, n_seqs);
+    int marked = 0;
+    for (int k = 1; k <= n_seqs; ++k) marked += row[k] == 1;
+    report_status(cycle, marked, cycle_counts);
+
+    if (d <= 0) d = 0.000001;
+    w.height[i] = d * 0.5;
+    --nodes;
+    w.dead[sj] = infinity;
+    ++dead_slots;
+
+    merge_join_slots(w, si, sj);
+  }
+
+  join_last_three(w, rows, report, cycle_counts);
+}
+
 void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   // A range outside the store has no distances to join.
   const bool in_store = tree_first >= 1 && tree_last < static_cast<int>(tmat.size());
@@ -653,7 +684,7 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   if (n >= 3) {
     for (int k = tree_first; k <= tree_last; ++k) tmat[k][k] = 0.0;
   }
-  join_workspace(w, tree_rows, report_verbose ? report : nullptr, nullptr);
+  join_workspace(w, tree_rows, report, nullptr);
   left_branch = w.left;
   right_branch = w.right;
   node_height = w.height;
@@ -662,96 +693,7 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   node_height.resize(n + 1, 0.0);
 }
 
-// ===========================================================================
-// 4. Guide trees and the tree job
-// ===========================================================================
-
-bool write_guide_tree(std::FILE*& file, int first, int count) {
-  // Only a range of loaded sequences with distances can make a tree.
-  if (count < 2 || first < 1 || first + count - 1 > seq_count ||
-      first + count - 1 >= static_cast<int>(tmat.size())) {
-    show_error("Cannot build a tree of %d sequences", count);
-    discard_output_file(file);
-    return false;
-  }
-  const bool saved_verbose = report_verbose;
-  tree_first = first;
-  tree_last = first + count - 1;
-  report_verbose = false;
-  TreeRows rows;
-  alloc_tree_rows(rows, count);
-  neighbour_joining(rows, nullptr);
-  write_newick_tree(rows, file, 0);
-  release_tree_storage();
-  report_verbose = saved_verbose;
-  // A file of the openers is named in their own message; any other gets one here.
-  const bool named = !output_file_name(file).empty();
-  const bool written = finish_output_file(file);
-  if (!written && !named) show_error("Cannot write guide tree file");
-  return written;
-}
-
 void use_every_column(int length) {
   column_index.assign(length + 1, 0);
   for (int k = 1; k <= length; ++k) column_index[k] = k;
-}
-
-void distances_for_tree_outputs(std::FILE* nj_file) {
-  use_every_column(seq_lengths[1]);
-  // The distances depend only on the alignment: the report shows them as they
-  // are computed, and every other output uses the same ones.
-  report_verbose = output_tree_nj;
-  compute_divergence_distances(nj_file);
-}
-
-bool tree_job_alignment_ready(int minimum) {
-  size_distance_matrix(seq_count);  // not made when the sequences were read, above a limit
-  if (no_sequences) {
-    show_error("You must load an alignment first");
-    return false;
-  }
-  if (seq_count < minimum) {
-    show_error("Alignment has only %d sequences", seq_count);
-    return false;
-  }
-  return true;
-}
-
-void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
-  if (!tree_job_alignment_ready(2)) return;
-  tree_first = 1;
-  tree_last = seq_count;
-  const std::string root = get_file_root(infile);
-
-  std::vector<JobOutput> outputs = {{output_tree_nj, &nj_name, "nj", nullptr},
-                                     {output_tree_phylip, &phylip_name, "ph", nullptr},
-                                     {output_tree_dist, &dist_name, "dst", nullptr}};
-  if (!open_job_outputs(outputs, root)) return;
-  std::FILE*& nj_file = outputs[0].file;
-  std::FILE*& phylip_file = outputs[1].file;
-  std::FILE*& dist_file = outputs[2].file;
-
-  if (output_tree_nj || output_tree_phylip || output_tree_dist) distances_for_tree_outputs(nj_file);
-  if (output_tree_dist) write_distance_matrix(dist_file);
-
-  report_verbose = output_tree_nj;
-  TreeRows rows;
-  alloc_tree_rows(rows, seq_count);
-  if (output_tree_nj || output_tree_phylip) {
-    neighbour_joining(rows, nj_file);
-    if (output_tree_phylip) write_newick_tree(rows, phylip_file, 0);
-  }
-  report_verbose = false;
-  release_tree_storage();
-  TreeRows().swap(rows);
-
-  if (nj_file != nullptr && finish_output_file(nj_file)) {
-    show_info("Phylogenetic tree file created:   [%s]", nj_name.c_str());
-  }
-  if (phylip_file != nullptr && finish_output_file(phylip_file)) {
-    show_info("Phylogenetic tree file created:   [%s]", phylip_name.c_str());
-  }
-  if (dist_file != nullptr && finish_output_file(dist_file)) {
-    show_info("Distance matrix  file  created:   [%s]", dist_name.c_str());
-  }
 }

@@ -1,6 +1,6 @@
-// Neighbour-joining trees: divergence distances from an alignment, the joining
-// itself with its report, the guide tree written after the pairwise stage, and
-// the tree job that writes the report, the PHYLIP tree and the distance matrix.
+// Neighbour-joining trees: divergence distances from an alignment and the
+// joining itself with its report. The jobs that write trees are in
+// core/tree_jobs.h, the tree files in core/tree_files.h.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@ using TreeRows = std::vector<std::vector<char>>;
 // ---- Tree state shared with the bootstrap and the tree writer --------------
 extern int tree_first;                   // store number of tree sequence 1
 extern int tree_last;                    // store number of tree sequence N
-extern bool report_verbose;              // distance and joining steps write their report lines
 extern std::vector<int> column_index;    // sites 1..L: the alignment column of site k; [0] unused
 extern std::vector<char> gap_columns;    // columns 1..L: 1 when some sequence of the range has a gap; [0] unused
 extern std::vector<double> left_branch;  // 1..N: lower-index side of each cycle; N-2..N the final three
@@ -37,39 +36,19 @@ void release_tree_storage();
 // cluster that index heads there; 0 when index is a single sequence.
 int latest_row_with(const TreeRows& rows, int before, int index);
 
-// The checks that open a job on the loaded alignment (the tree job, the
-// bootstrap job): sequences loaded, at least minimum of them. False after the
-// error message.
-bool tree_job_alignment_ready(int minimum);
-
-// The tree job on the loaded alignment. Each empty name is derived from the
-// sequence file (root + "ph", "nj" or "dst") and filled in.
-void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name);
-
-// Builds the tree of sequences first..first+count-1 from their cells of tmat,
-// writes it to file as an unlabelled Newick tree and completes the file (file
-// becomes null). True when the file was written; false after an error message
-// (the file is then left as it was before, or not created).
-bool write_guide_tree(std::FILE*& file, int first, int count);
-
 // Fills tmat with the percentage divergence of every pair of the tree range over
-// the sites of column_index, writing the report lines into report when
-// report_verbose is set. Always 0.
+// the sites of column_index, writing the report lines into report when it is
+// not null. Always 0.
 int compute_divergence_distances(std::FILE* report);
 // The sites are the columns 1..length in order (column_index the identity).
 void use_every_column(int length);
-// The distances of a tree job over every column of sequences tree_first..tree_last,
-// computed once for all its outputs: with the report (into nj_file) when the NJ
-// report is selected, else quietly.
-void distances_for_tree_outputs(std::FILE* nj_file);
-
 // Fills gap_columns over the columns 1..length of the range's first sequence.
 // A column past the end of a shorter sequence counts as a gap there.
 void mark_gap_columns();
 
 // Joins the tree range's sequences from their tmat cells into tree_rows (sized
 // here when its shape is wrong), left_branch, right_branch and node_height,
-// writing the report into report when report_verbose is set, and one status line
+// writing the report into report when it is not null, and one status line
 // per cycle. tmat itself is only read (its diagonal cells are set to 0).
 void neighbour_joining(TreeRows& tree_rows, std::FILE* report);
 

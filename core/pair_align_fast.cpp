@@ -342,23 +342,13 @@ void sort_diagonals(std::vector<int>& counts, std::vector<int>& indexes, int d) 
 
 namespace {
 
-// Scores the first sequence (of length l1) against the second (of length l2)
-// through the two indexes in w; leaves the fragment list in w and returns the raw
-// score (the head's, 0 for an empty list). w.partial tells whether the table filled.
-int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
-  const int k = params.k;
-  const int diagonals = l1 + l2 - 1;
-  const int slots = std::max(diagonals, 0) + 1;
-  w.diag_counts.assign(slots, 0);
-  w.diag_marks.assign(slots, 0);
-  w.diag_indexes.resize(slots);
-  for (int d = 0; d < slots; ++d) w.diag_indexes[d] = d;
+// Counts into w.diag_counts the matches per diagonal (p1 - p2 + l2), over every
+// tuple that both indexed sequences hold; counts are sums, so the order of the
+// matches does not matter.
+void count_diagonal_matches(FastPairWork& w, int l2) {
   int* counts = w.diag_counts.data();
   const int* starts1 = w.first.starts.data();
   const int* starts2 = w.second.starts.data();
-
-  // Matches per diagonal, over every tuple that both sequences hold; counts are
-  // sums, so the order of the matches does not matter.
   auto count_tuple = [&](std::uint64_t h, std::pair<int, int> run1) {
     const std::pair<int, int> run2 = tuple_run(w.second, h);
     for (int a = run1.first; a < run1.second; ++a) {
@@ -374,11 +364,15 @@ int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
   } else {
     for (const auto& tuple : w.first.runs) count_tuple(tuple.first, tuple.second);
   }
+}
 
-  // Only the best topdiags places of the sorted order are read.
+// Marks in w.diag_marks the diagonals within window of the topdiags diagonals
+// with the most matches (those with none left out). Only the best topdiags
+// places of the sorted order are read, so only they are sorted.
+void mark_best_diagonals(FastPairWork& w, const FastPairParams& params, int diagonals) {
+  const int* counts = w.diag_counts.data();
   const int best_from = std::max(1, diagonals - params.topdiags + 1);
   sort_top(w.diag_counts, w.diag_indexes, diagonals, best_from, w.ranges);
-
   for (int r = diagonals; r >= best_from; --r) {
     if (counts[r] <= 0) continue;
     const int d = w.diag_indexes[r];
@@ -387,7 +381,44 @@ int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
     const long long to = std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + params.window);
     for (long long m = from; m <= to; ++m) w.diag_marks[m] = 1;
   }
+}
 
+}  // namespace
+
+int chained_fragment_score(int k, int pairgap, int p1, int p2, const KtupleFragment* from,
+                           const KtupleFragment* last_on_diagonal) {
+  if (from == nullptr) return k;
+  if (p1 - p2 == from->p1 - from->p2) {
+    // Overlapping tuples on one diagonal count only their new part.
+    return p1 > from->p1 + k - 1 ? from->score + k : from->score + (p1 - from->p1);
+  }
+  int along = k;
+  if (last_on_diagonal != nullptr) {
+    const KtupleFragment& g = *last_on_diagonal;
+    along = p1 > g.p1 + k - 1 ? g.score + k : g.score + (p1 - g.p1);
+  }
+  const int jump = from->score - pairgap + k;
+  return jump > along ? jump : along;
+}
+
+namespace {
+
+// Scores the first sequence (of length l1) against the second (of length l2)
+// through the two indexes in w; leaves the fragment list in w and returns the raw
+// score (the head's, 0 for an empty list). w.partial tells whether the table filled.
+int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
+  const int k = params.k;
+  const int diagonals = l1 + l2 - 1;
+  const int slots = std::max(diagonals, 0) + 1;
+  w.diag_counts.assign(slots, 0);
+  w.diag_marks.assign(slots, 0);
+  w.diag_indexes.resize(slots);
+  for (int d = 0; d < slots; ++d) w.diag_indexes[d] = d;
+  int* counts = w.diag_counts.data();
+  const int* starts2 = w.second.starts.data();
+
+  count_diagonal_matches(w, l2);
+  mark_best_diagonals(w, params, diagonals);
   // From here on diag_counts[d] is the last fragment placed on diagonal d.
   int* last_on = counts;
   std::fill(w.diag_counts.begin(), w.diag_counts.end(), 0);
@@ -445,25 +476,8 @@ int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
         from_key = std::max(from_key, fragment_key(frag[g].score, g));
       }
       const int f = key_number(from_key);
-      int score;
-      if (f == 0) {
-        score = k;
-      } else {
-        const KtupleFragment& from = frag[f];
-        if (p1 - p2 == from.p1 - from.p2) {
-          // Overlapping tuples on one diagonal count only their new part.
-          score = p1 > from.p1 + k - 1 ? from.score + k : from.score + (p1 - from.p1);
-        } else {
-          int along = k;
-          if (last_on[d] != 0) {
-            const KtupleFragment& g = frag[last_on[d]];
-            along = p1 > g.p1 + k - 1 ? g.score + k : g.score + (p1 - g.p1);
-          }
-          const int jump = from.score - params.pairgap + k;
-          score = jump > along ? jump : along;
-        }
-      }
-
+      const int score = chained_fragment_score(k, params.pairgap, p1, p2, f == 0 ? nullptr : &frag[f],
+                                               last_on[d] == 0 ? nullptr : &frag[last_on[d]]);
       ++w.fragment_count;
       if (w.fragment_count >= params.fragment_limit) {
         // The table is full: the fragments so far give the pair's score.

@@ -3,7 +3,7 @@
 //
 // 1. The profiles of the two groups
 // 2. From displacements to rebuilt rows and masks
-// 3. align_profile_groups
+// 3. align_profile_groups and its steps
 
 #include "core/profile_align.h"
 
@@ -180,16 +180,6 @@ static void rebuild_row(std::vector<ResidueCode>& row, int length, const AlnPath
   row.swap(rebuilt);
 }
 
-void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
-                    int first1, int last1, int first2, int last2) {
-  for (int r = first1; r < last1; ++r) rebuild_row(rows[r], length, path1);
-  for (int r = first2; r < last2; ++r) rebuild_row(rows[r], length, path2);
-  if (profile1_mask_type != 0)
-    profile1_gap_mask = insert_mask_gaps(profile1_gap_mask, length, path1, path2);
-  if (profile2_mask_type != 0)
-    profile2_gap_mask = insert_mask_gaps(profile2_gap_mask, length, path2, path1);
-}
-
 std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, const AlnPath& path_a,
                                   const AlnPath& path_b) {
   const AlnPath& path = group_swap ? path_b : path_a;
@@ -208,8 +198,18 @@ std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, cons
   return result;
 }
 
+void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
+                    int first1, int last1, int first2, int last2) {
+  for (int r = first1; r < last1; ++r) rebuild_row(rows[r], length, path1);
+  for (int r = first2; r < last2; ++r) rebuild_row(rows[r], length, path2);
+  if (profile1_mask_type != 0)
+    profile1_gap_mask = insert_mask_gaps(profile1_gap_mask, length, path1, path2);
+  if (profile2_mask_type != 0)
+    profile2_gap_mask = insert_mask_gaps(profile2_gap_mask, length, path2, path1);
+}
+
 // ===========================================================================
-// 3. align_profile_groups
+// 3. align_profile_groups and its steps
 // ===========================================================================
 
 // Residues (codes 0..n-1) in a row.
@@ -226,103 +226,118 @@ static bool is_identity_name(const std::string& name) {
          std::tolower(static_cast<unsigned char>(name[1])) == 'd';
 }
 
-int align_profile_groups(std::vector<int>& group, const std::vector<int>& include) {
-  // Step 1: membership.
-  int count1 = 0, count2 = 0;
+namespace {
+
+// Drops the excluded sequences from their groups and counts both groups; false
+// when one is empty (nothing else changed). When the second is the larger,
+// exchanges the codes 1 and 2 (group_swap) so that the larger group plays the
+// first role (the scored profile).
+bool choose_group_roles(std::vector<int>& group, const std::vector<int>& include, int& count1, int& count2) {
+  count1 = 0;
+  count2 = 0;
   for (int i = 1; i <= seq_count; ++i) {
     if (include[i] == 0) group[i] = 0;
     if (group[i] == 1) ++count1;
     if (group[i] == 2) ++count2;
   }
-  if (count1 == 0 || count2 == 0) return 0;
-
-  // Step 2: the larger group plays the first role (the scored profile).
+  if (count1 == 0 || count2 == 0) return false;
   group_swap = count2 > count1;
-  if (group_swap) {
-    for (int i = 1; i <= seq_count; ++i) {
-      if (group[i] == 1)
-        group[i] = 2;
-      else if (group[i] == 2)
-        group[i] = 1;
-    }
-    std::swap(count1, count2);
+  if (!group_swap) return true;
+  for (int i = 1; i <= seq_count; ++i) {
+    if (group[i] == 1)
+      group[i] = 2;
+    else if (group[i] == 2)
+      group[i] = 1;
   }
+  std::swap(count1, count2);
+  return true;
+}
 
-  // Step 3: the score table.
-  ScoreTable table;
-  const UserMatrix* chosen = is_identity_name(matrix) ? nullptr : user_matrix;
-  if (build_score_matrix(chosen, table, negative, 10) <= 0) return PROFILE_ALIGN_FAILED;
-
-  // Step 4: the group rows, first group then second, each in store order. Rows
-  // shorter than their group's longest are filled with gaps, so that missing
-  // positions are counted, scored and written back as gaps.
-  const int total_rows = count1 + count2;
-  GroupRows rows(total_rows);
-  std::vector<int> weights(total_rows, 0);
-  std::vector<int> members(total_rows, 0);  // the store number of each row
+// The rows of both groups, first group then second, each in store order.
+struct GroupMembers {
+  GroupRows rows;
+  std::vector<int> weights;
+  std::vector<int> members;  // the store number of each row
   int length1 = 0, length2 = 0;
+};
+
+// Copies the groups' sequences into rows. Rows shorter than their group's
+// longest are filled with gaps, so that missing positions are counted, scored
+// and written back as gaps.
+void collect_group_rows(const std::vector<int>& group, int count1, int count2, GroupMembers& m) {
+  const int total_rows = count1 + count2;
+  m.rows.assign(total_rows, {});
+  m.weights.assign(total_rows, 0);
+  m.members.assign(total_rows, 0);
+  m.length1 = m.length2 = 0;
   int r = 0;
   for (int g = 1; g <= 2; ++g) {
     for (int i = 1; i <= seq_count; ++i) {
       if (group[i] != g) continue;
       const int len = seq_lengths[i];
-      rows[r].assign(seq_codes[i].begin() + 1, seq_codes[i].begin() + 1 + len);
-      weights[r] = seq_weights[i - 1];
-      members[r] = i;
-      int& longest = g == 1 ? length1 : length2;
+      m.rows[r].assign(seq_codes[i].begin() + 1, seq_codes[i].begin() + 1 + len);
+      m.weights[r] = seq_weights[i - 1];
+      m.members[r] = i;
+      int& longest = g == 1 ? m.length1 : m.length2;
       if (len > longest) longest = len;
       ++r;
     }
   }
   for (int k = 0; k < total_rows; ++k) {
-    rows[k].resize(k < count1 ? length1 : length2, static_cast<ResidueCode>(new_gap_code));
+    m.rows[k].resize(k < count1 ? m.length1 : m.length2, static_cast<ResidueCode>(new_gap_code));
   }
-  max_aln_length = length1 + length2 + 2;
-  if (debug > 0) {
-    std::printf("sequences profile 1:\n");
-    for (int k = 0; k < count1; ++k) std::printf("%s\n", seq_names[members[k]].c_str());
-    std::printf("sequences profile 2:\n");
-    for (int k = count1; k < total_rows; ++k) std::printf("%s\n", seq_names[members[k]].c_str());
-    show_info("average: %d, %d\n", mat_avscore, table[0][0]);
-  }
+}
 
-  // Step 5: the most residues in one row of each group.
-  int residues1 = 0, residues2 = 0;
-  for (int k = 0; k < total_rows; ++k) {
-    int& most = k < count1 ? residues1 : residues2;
-    int c = residue_count(rows[k]);
-    if (c > most) most = c;
-  }
+// The most residues in one row of rows first..last-1.
+int most_residues(const GroupRows& rows, int first, int last) {
+  int most = 0;
+  for (int k = first; k < last; ++k) most = std::max(most, residue_count(rows[k]));
+  return most;
+}
 
-  // Step 6: the length-difference factor, rounded half down.
+// Writes the aligned rows back to their sequences, all of the alignment's length.
+void store_group_rows(const GroupMembers& m, int length) {
+  for (std::size_t k = 0; k < m.rows.size(); ++k) {
+    const int i = m.members[k];
+    seq_lengths[i] = length;
+    realloc_sequence(i, length);
+    for (int p = 0; p < length; ++p) seq_codes[i][p + 1] = m.rows[k][p];
+    seq_codes[i][length + 1] = SEQ_END_CODE;
+  }
+}
+
+}  // namespace
+
+double length_difference_factor(int residues1, int residues2) {
   double logdiff = 1.0;
   if (residues1 != 0 && residues2 != 0) {
     double lo = residues1 < residues2 ? residues1 : residues2;
     double hi = residues1 < residues2 ? residues2 : residues1;
     logdiff = 1.0 - std::log(lo / hi);
   }
-  {
-    double t = std::floor(logdiff);
-    logdiff = (logdiff - t > 0.5) ? std::ceil(logdiff) : std::floor(logdiff);
-  }
-  if (debug > 1) std::printf("%d %d logmin %f   logdiff %f\n", residues1, residues2, 0.0, logdiff);
+  // Rounded half down.
+  double t = std::floor(logdiff);
+  return (logdiff - t > 0.5) ? std::ceil(logdiff) : std::floor(logdiff);
+}
 
-  // Step 7: base penalties (gapopen and gapext are single precision; the products
+void group_gap_penalties(int residues1, int residues2, double logdiff, int& open1, int& extend1, int& open2,
+                         int& extend2) {
+  // The base penalties (gapopen and gapext are single precision; the products
   // are formed in double precision, left to right).
-  int open1, extend1;
+  int open, extend;
   if (negative) {
-    open1 = truncate_to_int(gapopen * 20.0);
-    extend1 = truncate_to_int(gapext * 20.0);
+    open = truncate_to_int(gapopen * 20.0);
+    extend = truncate_to_int(gapext * 20.0);
   } else if (mat_avscore <= 0) {
-    open1 = truncate_to_int(0.75 * 10.0 * gapopen);
-    extend1 = truncate_to_int(0.75 * 10.0 * gapext);
+    open = truncate_to_int(0.75 * 10.0 * gapopen);
+    extend = truncate_to_int(0.75 * 10.0 * gapext);
   } else {
-    open1 = truncate_to_int(mat_avscore * 0.75 * gapopen);
-    extend1 = truncate_to_int(0.75 * gapext);
+    open = truncate_to_int(mat_avscore * 0.75 * gapopen);
+    extend = truncate_to_int(0.75 * gapext);
   }
-  int open2 = open1, extend2 = extend1;
-
-  // Step 8: the group with the longer sequences pays more for its gaps.
+  open1 = open2 = open;
+  extend1 = extend2 = extend;
+  // The group with the longer sequences pays more for its gaps.
   if (residues1 >= residues2) {
     open1 = truncate_to_int(open1 * logdiff);
     extend1 = truncate_to_int(extend1 * (logdiff * 15.0));
@@ -330,14 +345,46 @@ int align_profile_groups(std::vector<int>& group, const std::vector<int>& includ
     open2 = truncate_to_int(open2 * logdiff);
     extend2 = truncate_to_int(extend2 * (logdiff * 15.0));
   }
+}
+
+int align_profile_groups(std::vector<int>& group, const std::vector<int>& include) {
+  int count1 = 0, count2 = 0;
+  if (!choose_group_roles(group, include, count1, count2)) return 0;
+
+  // The score table.
+  ScoreTable table;
+  const UserMatrix* chosen = is_identity_name(matrix) ? nullptr : user_matrix;
+  if (build_score_matrix(chosen, table, negative, 10) <= 0) return PROFILE_ALIGN_FAILED;
+
+  const int total_rows = count1 + count2;
+  GroupMembers m;
+  collect_group_rows(group, count1, count2, m);
+  GroupRows& rows = m.rows;
+  const int length1 = m.length1, length2 = m.length2;
+  max_aln_length = length1 + length2 + 2;
+  if (debug > 0) {
+    std::printf("sequences profile 1:\n");
+    for (int k = 0; k < count1; ++k) std::printf("%s\n", seq_names[m.members[k]].c_str());
+    std::printf("sequences profile 2:\n");
+    for (int k = count1; k < total_rows; ++k) std::printf("%s\n", seq_names[m.members[k]].c_str());
+    show_info("average: %d, %d\n", mat_avscore, table[0][0]);
+  }
+
+  // The gap penalties of each group, from the most residues in one of its rows.
+  const int residues1 = most_residues(rows, 0, count1);
+  const int residues2 = most_residues(rows, count1, total_rows);
+  const double logdiff = length_difference_factor(residues1, residues2);
+  if (debug > 1) std::printf("%d %d logmin %f   logdiff %f\n", residues1, residues2, 0.0, logdiff);
+  int open1, extend1, open2, extend2;
+  group_gap_penalties(residues1, residues2, logdiff, open1, extend1, open2, extend2);
   if (debug > 0) {
     show_info("Gap Open1 %d  Gap Open2 %d  Gap Extend1 %d   Gap Extend2 %d\n", open1, open2,
               extend1, extend2);
     show_info("Matrix  %s\n", matrix.c_str());
   }
 
-  // Steps 9 and 10: the two profiles; each group uses the mask of the profile
-  // whose sequences it holds.
+  // The two profiles; each group uses the mask of the profile whose sequences
+  // it holds.
   const int width = residue_word_count + 4;
   GroupProfile profile1(length1 + 2, std::vector<int>(width, 0));
   GroupProfile profile2(length2 + 2, std::vector<int>(width, 0));
@@ -347,29 +394,23 @@ int align_profile_groups(std::vector<int>& group, const std::vector<int>& includ
   compute_gap_coefficients(rows, gap_counts, profile1, group_swap ? mask2_on : mask1_on,
                            group_swap ? profile2_gap_mask : profile1_gap_mask, 0, count1, length1,
                            open1, extend1);
-  build_scored_profile(profile1, rows, gap_counts, table, weights, length1, 0, count1);
+  build_scored_profile(profile1, rows, gap_counts, table, m.weights, length1, 0, count1);
   compute_gap_coefficients(rows, gap_counts, profile2, group_swap ? mask1_on : mask2_on,
                            group_swap ? profile1_gap_mask : profile2_gap_mask, count1, total_rows,
                            length2, open2, extend2);
-  build_frequency_profile(profile2, rows, weights, length2, count1, total_rows);
+  build_frequency_profile(profile2, rows, m.weights, length2, count1, total_rows);
 
-  // Step 11: the dynamic programming.
+  // The dynamic programming.
   profile_dp_prepare(profile1, length1, profile2, length2);
   DpScore score = profile_dp_recursive(0, 0, length1, length2, profile1[0][gap_open_column],
                                        profile1[length1][gap_open_column]);
   profile_dp_release();
 
-  // Steps 12 and 13: rebuild the rows and put them into the store.
+  // Rebuild the rows along the alignment and put them into the store.
   AlnPath path1, path2;
   const int length = displacements_to_aln_path(path1, path2);
   apply_aln_path(rows, length, path1, path2, 0, count1, count1, total_rows);
-  for (int k = 0; k < total_rows; ++k) {
-    const int i = members[k];
-    seq_lengths[i] = length;
-    realloc_sequence(i, length);
-    for (int p = 0; p < length; ++p) seq_codes[i][p + 1] = rows[k][p];
-    seq_codes[i][length + 1] = SEQ_END_CODE;
-  }
+  store_group_rows(m, length);
 
   DpScore result = score / 100;
   if (result > INT_MAX) result = INT_MAX;

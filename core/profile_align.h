@@ -37,17 +37,3 @@ void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
 void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
                              const std::vector<int>& weights, int length, int first, int last);
 
-// Turns the displacement list into the two paths; returns the alignment length.
-int displacements_to_aln_path(AlnPath& path1, AlnPath& path2);
-
-// Rebuilds rows first1..last1-1 along path1 and first2..last2-1 along path2 (each
-// row becomes length codes, new_gap_code at the gaps), and extends the masks of the
-// loaded profiles.
-void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
-                    int first1, int last1, int first2, int last2);
-
-// The mask with the alignment's gaps inserted: along path_a, or path_b when the
-// groups were swapped. A new column gets MASK_NEW_GAP. The result holds length+2
-// entries; the two after the last column are 0.
-std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, const AlnPath& path_a,
-                                  const AlnPath& path_b);

@@ -43,32 +43,9 @@ constexpr int PROFILE_DP_PAIRED_SSE2 = 5;     // the same with SSE2
 constexpr int PROFILE_DP_PAIRED_AVX2 = 6;     // the same with AVX2, eight rows at a time
 extern int profile_dp_method;  // read by profile_dp_prepare
 
-// What profile_dp_prepare chose: 1 paired sums, 2 32-bit rows, 4 eight-row strips (or-ed).
-int profile_dp_form();
-
 // Aligns rows A+1..A+M of profile 1 with rows B+1..B+N of profile 2 and appends
 // the block's alignment to displacements. go1 / go2 nonzero: a gap in profile 2
 // running into the block's start / out of its end pays its opening here. Returns
 // the block's score.
 DpScore profile_dp_recursive(int A, int B, int M, int N, int go1, int go2);
 
-// Recorders of the displacement list.
-void profile_record_match();
-// Runs of deletions merge into one entry.
-void profile_record_delete(int k);
-// An insertion right after a deletion is put before it.
-void profile_record_insert(int k);
-
-// Gap costs at row i of profile 1 and row j of profile 2. The _1 costs are those of
-// profile-2 columns set against gaps in profile 1 (free at profile 1's ends unless
-// end gaps are penalised); the _2 costs those of profile-1 columns against gaps in
-// profile 2 (free at profile 2's ends likewise).
-DpScore open_cost_1(int i, int j);
-DpScore extend_cost_1(int i, int j);
-DpScore gap_cost_1(int i, int j, int k);
-DpScore open_cost_2(int i, int j);
-DpScore extend_cost_2(int i, int j);
-DpScore gap_cost_2(int i, int j, int k);
-
-// (sum over the codes 0..n+1 of profile1[i][c] * profile2[j][c]) / 10, truncated.
-DpScore profile_column_score(int i, int j);

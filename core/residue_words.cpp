@@ -78,16 +78,6 @@ std::string word_text(const ResidueWord& word) {
   return s;
 }
 
-int letters_to_words(std::vector<ResidueWord>& words, const char* text) {
-  int n = static_cast<int>(std::strlen(text));
-  if (static_cast<int>(words.size()) < n) words.resize(n);
-  for (int k = 0; k < n; ++k) {
-    words[k] = empty_word();
-    words[k].c[0] = text[k];
-  }
-  return n;
-}
-
 bool is_gap_char(char c) {
   return c == '-' || c == '.' || c == '~';
 }

@@ -61,8 +61,6 @@ ResidueWord make_gap_word();
 ResidueWord word_from_text(const char* text);
 // The word's word_length characters as a string (stops at a NUL).
 std::string word_text(const ResidueWord& word);
-// Stores character k of text as a one-letter word in words[k]; returns the count.
-int letters_to_words(std::vector<ResidueWord>& words, const char* text);
 // '-', '.' and '~'.
 bool is_gap_char(char c);
 
@@ -75,9 +73,5 @@ void reset_alphabet();
 int collect_alphabet_words(const char* line, int start);
 // Index of word in table, -1 when absent (a linear scan up to the first empty entry).
 int find_alphabet_word(const std::vector<ResidueWord>& table, const ResidueWord& word);
-// Codes 1..count from the 1-based words 1..count; codes[count+1] = SEQ_END_CODE.
-// codes must hold count+2 entries. Returns false when a word is not in the
-// alphabet (no code -1 is stored).
-bool encode_words(const std::vector<ResidueWord>& words, std::vector<ResidueCode>& codes, int count);
 // Sets the four special codes from residue_word_count.
 void set_gap_codes();

@@ -63,9 +63,6 @@ UserMatrix* free_user_matrix(UserMatrix* matrix);
 // table unusable and mat_avscore unchanged.
 int build_score_matrix(const UserMatrix* matrix, ScoreTable& table, bool keep_negative, int scale);
 
-// The entry of table for a row code and a column code.
-int get_matrix_entry(const ScoreTable& table, int row, int col);
-
 // Splits line at blanks, tabs and newlines (not carriage returns) into at most
 // max+1 tokens, stored in tokens in order (tokens holds exactly the tokens found).
 // Returns the number found, max+1 when the line holds more.

@@ -1,15 +1,14 @@
 // Reading sequence files: format detection, the five sequential formats and the
-// two passes (counting with the alphabet, then reading the records).
+// two passes (counting with the alphabet, then reading the records). The file's
+// lines and the word and name helpers are in core/sequence_file.h, the own
+// alignment format and GCG/MSF in core/aln_msf_input.h.
 //
-// 1. The file and its lines
-// 2. Words and names
-// 3. Detecting the format and counting the sequential formats
-// 4. Reading one sequential record
-// 5. Reading a file
+// 1. Line tests and format names
+// 2. Detecting the format and counting the sequential formats
+// 3. Reading one sequential record
+// 4. Reading a file
 
 #include "core/seq_input.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,16 +16,17 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/interleaved_input.h"
+#include "core/aln_msf_input.h"
+#include "core/gap_mask_input.h"
 #include "core/messages.h"
+#include "core/sequence_file.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
 int input_format = FORMAT_UNKNOWN;
-SequenceFile sequence_file;
 
 // ===========================================================================
-// 1. The file and its lines
+// 1. Line tests and format names
 // ===========================================================================
 
 namespace {
@@ -35,45 +35,9 @@ namespace {
 // through the file, and a line that ends one record may begin the next.
 std::size_t record_line = 0;
 
-// Reads the whole file into sequence_file. Lines are kept whole, whatever their
-// length; LF and CR LF both end a line, and a last line without a line end
-// still counts. False when the file cannot be opened or read.
-bool load_file_lines(const std::string& name) {
-  sequence_file = SequenceFile();
-  struct stat st;
-  if (stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  std::FILE* fp = std::fopen(name.c_str(), "rb");
-  if (fp == nullptr) return false;
-  std::string text;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) text.append(buffer, got);
-  bool ok = !std::ferror(fp);
-  std::fclose(fp);
-  if (!ok) return false;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
-    sequence_file.lines.emplace_back(text, start, stop - start);
-    start = end + 1;
-  }
-  return true;
-}
-
 bool ends_with_two_dots(const std::string& line) {
   std::size_t n = line.size();
   return n >= 2 && line[n - 1] == '.' && line[n - 2] == '.';
-}
-
-bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool is_space(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 // Collects the alphabet from text (a whole line or the part of one).
@@ -82,98 +46,6 @@ bool collect(const std::string& text) {
 }
 
 }  // namespace
-
-const std::string* next_input_line() {
-  if (sequence_file.next >= sequence_file.lines.size()) return nullptr;
-  const std::string* line = &sequence_file.lines[sequence_file.next];
-  ++sequence_file.next;
-  input_line_number = static_cast<int>(sequence_file.next);
-  return line;
-}
-
-void rewind_sequence_file() {
-  sequence_file.next = 0;
-  input_line_number = 0;
-}
-
-// ===========================================================================
-// 2. Words and names
-// ===========================================================================
-
-void clear_record(SequenceRecord& record) {
-  record.name.clear();
-  record.title.clear();
-  record.codes.assign(1, 0);
-}
-
-bool next_word_group(const char* text, std::size_t& p, char* group) {
-  int held = 0;
-  while (held < word_length) {
-    char c = text[p];
-    if (c == '\0' || c == '\n') return false;
-    ++p;
-    if (is_space(c)) continue;  // a group may span blanks
-    group[held++] = c;
-  }
-  return true;
-}
-
-bool parse_word_line(const char* text, SequenceRecord& record) {
-  std::size_t p = 0;
-  for (;;) {
-    ResidueWord word;
-    std::memset(word.c, 0, sizeof word.c);
-    if (!next_word_group(text, p, word.c)) return true;
-    char lead = word.c[0];
-    if (is_letter(lead)) {
-      int code = find_alphabet_word(residue_words, capitalize_word(word));
-      if (code < 0) {
-        show_error("Wrong format in line number: %d\nSequences are not compatible with alphabet size\n",
-                   input_line_number);
-        return false;
-      }
-      record.codes.push_back(static_cast<ResidueCode>(code));
-    } else if (std::isdigit(static_cast<unsigned char>(lead))) {
-      // residue numbers are dropped as whole groups
-    } else {
-      record.codes.push_back(static_cast<ResidueCode>(input_gap_code));
-    }
-  }
-}
-
-namespace {
-
-void underscore_name(std::string& name) {
-  // Tabs and other white space would split the name in every output.
-  for (char& c : name) {
-    if (is_space(c)) c = ' ';
-  }
-  blanks_to_underscores(name);
-}
-
-}  // namespace
-
-std::string clean_name(std::string name) {
-  trim_trailing_space(name);
-  underscore_name(name);
-  return name;
-}
-
-std::string clean_gde_name(std::string name) {
-  while (name.size() > 1 && is_space(name.back())) name.pop_back();
-  underscore_name(name);
-  return name;
-}
-
-std::string first_token(const std::string& text, std::size_t from, std::size_t* next) {
-  // A start past the end (a "!GM" line of three characters) finds no token.
-  std::size_t p = std::min(from, text.size());
-  while (p < text.size() && is_space(text[p])) ++p;
-  std::size_t start = p;
-  while (p < text.size() && !is_space(text[p])) ++p;
-  if (next != nullptr) *next = p;
-  return text.substr(start, p - start);
-}
 
 const char* format_name(int format) {
   switch (format) {
@@ -189,7 +61,7 @@ const char* format_name(int format) {
 }
 
 // ===========================================================================
-// 3. Detecting the format and counting the sequential formats
+// 2. Detecting the format and counting the sequential formats
 // ===========================================================================
 
 namespace {
@@ -397,7 +269,7 @@ void detect_format_and_count(int& count, bool append) {
 }
 
 // ===========================================================================
-// 4. Reading one sequential record
+// 3. Reading one sequential record
 // ===========================================================================
 
 // The line at the record position, or null at the end of the file; the line
@@ -454,7 +326,7 @@ int read_pir_record(SequenceRecord& record) {
   if (!find_line([](const std::string& l) { return l[0] == '>'; })) return 0;
   const std::string& header = sequence_file.lines[record_line];
   std::size_t p = 4;
-  while (p < header.size() && is_space(header[p])) ++p;
+  while (p < header.size() && is_white_space(header[p])) ++p;
   record.name = clean_name(p < header.size() ? header.substr(p, MAX_NAME_LENGTH) : std::string());
   ++record_line;
   if (const std::string* title = line_at(record_line)) {
@@ -526,7 +398,7 @@ int read_sequential_record(SequenceRecord& record) {
 }
 
 // ===========================================================================
-// 5. Reading a file
+// 4. Reading a file
 // ===========================================================================
 
 // What a failed read must leave exactly as it was (the store itself is not
@@ -603,7 +475,7 @@ void store_records(std::vector<SequenceRecord>& records, int first, int old_new_
 int read_sequence_file(int first, bool append) {
   if (infile.empty()) return -1;
   if (first < 1) first = 1;
-  if (!load_file_lines(infile)) {
+  if (!load_sequence_file(infile)) {
     show_error("Could not open sequence file %s", infile.c_str());
     return -1;
   }

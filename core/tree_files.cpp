@@ -2,7 +2,6 @@
 
 #include "core/tree_files.h"
 
-#include "core/bootstrap.h"
 #include "core/sequence_store.h"
 
 namespace {
@@ -13,10 +12,10 @@ void write_name(std::FILE* file, int k) {
   std::fprintf(file, "%.*s", max_name_length, name.c_str());
 }
 
-// The bootstrap count of a cycle; 0 outside the counts kept.
-int cycle_count(int cycle) {
-  if (cycle < 1 || cycle >= static_cast<int>(bootstrap_totals.size())) return 0;
-  return bootstrap_totals[cycle];
+// The label count of a cycle; 0 without counts and outside those given.
+int cycle_count(const std::vector<int>* counts, int cycle) {
+  if (counts == nullptr || cycle < 1 || cycle >= static_cast<int>(counts->size())) return 0;
+  return (*counts)[cycle];
 }
 
 // The first sequence whose entry in row cycle is group; 0 when none is left.
@@ -34,9 +33,10 @@ void clear_cluster(TreeRows& rows, int cycle, int r, int n) {
   }
 }
 
-}  // namespace
-
-int write_newick_subtree(TreeRows& rows, std::FILE* file, int cycle, int group, int label_type) {
+// Writes the subtree of the given group of row `cycle`; returns the cycle whose
+// cluster it wrote, 0 for a single sequence at the top level.
+int write_newick_subtree(TreeRows& rows, std::FILE* file, int cycle, int group, int label_type,
+                         const std::vector<int>* counts) {
   const int n = tree_size();
   const bool top = cycle == n - 2;
   if (!top) std::fprintf(file, "(");
@@ -51,18 +51,20 @@ int write_newick_subtree(TreeRows& rows, std::FILE* file, int cycle, int group, 
       write_name(file, p);
     } else {
       clear_cluster(rows, cycle, r, n);
-      write_newick_subtree(rows, file, r, 1, label_type);
+      write_newick_subtree(rows, file, r, 1, label_type, counts);
     }
     if (top) return r;
     std::fprintf(file, ":%7.5f", side == 0 ? left_branch[cycle] : right_branch[cycle]);
-    if (r != 0 && label_type == TREE_LABELS_BRANCH && cycle_count(r) > 0) std::fprintf(file, "[%d]", cycle_count(r));
+    if (r != 0 && label_type == TREE_LABELS_BRANCH && cycle_count(counts, r) > 0) std::fprintf(file, "[%d]", cycle_count(counts, r));
     std::fprintf(file, side == 0 ? ",\n" : ")\n");
   }
-  if (label_type == TREE_LABELS_NODE && cycle_count(cycle) > 0) std::fprintf(file, "%d", cycle_count(cycle));
+  if (label_type == TREE_LABELS_NODE && cycle_count(counts, cycle) > 0) std::fprintf(file, "%d", cycle_count(counts, cycle));
   return cycle;
 }
 
-void write_newick_tree(TreeRows& rows, std::FILE* file, int label_type) {
+}  // namespace
+
+void write_newick_tree(TreeRows& rows, std::FILE* file, int label_type, const std::vector<int>* counts) {
   const int n = tree_size();
   if (n < 2 || file == nullptr) return;
   if (n == 2) {
@@ -85,10 +87,10 @@ void write_newick_tree(TreeRows& rows, std::FILE* file, int label_type) {
 
   std::fprintf(file, "(");
   for (int group = 1; group <= 3; ++group) {
-    const int cycle = write_newick_subtree(rows, file, n - 2, group, label_type);
+    const int cycle = write_newick_subtree(rows, file, n - 2, group, label_type, counts);
     std::fprintf(file, ":%7.5f", left_branch[n - 3 + group]);
-    if (label_type == TREE_LABELS_BRANCH && cycle > 0 && cycle_count(cycle) > 0) {
-      std::fprintf(file, "[%d]", cycle_count(cycle));
+    if (label_type == TREE_LABELS_BRANCH && cycle > 0 && cycle_count(counts, cycle) > 0) {
+      std::fprintf(file, "[%d]", cycle_count(counts, cycle));
     }
     if (group < 3) std::fprintf(file, ",\n");
   }

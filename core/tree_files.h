@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "core/nj_tree.h"
 
@@ -12,10 +13,9 @@ constexpr int TREE_LABELS_BRANCH = 1;  // "[count]" after a cluster's branch len
 constexpr int TREE_LABELS_NODE = 2;    // the count after a cluster's closing parenthesis
 
 // Writes the tree of the current tree range from tree_rows (consuming them),
-// left_branch and right_branch; labels carry bootstrap_totals.
-void write_newick_tree(TreeRows& tree_rows, std::FILE* file, int label_type);
-// Writes the subtree of the given group of row `cycle`; returns the cycle whose
-// cluster it wrote, 0 for a single sequence at the top level.
-int write_newick_subtree(TreeRows& tree_rows, std::FILE* file, int cycle, int group, int label_type);
+// left_branch and right_branch. Labels show counts[cycle] (1..N-3) of the
+// clusters whose count is above 0; without counts there are none.
+void write_newick_tree(TreeRows& tree_rows, std::FILE* file, int label_type,
+                       const std::vector<int>* counts = nullptr);
 // Writes the distance matrix of the tree range's sequences from tmat.
 void write_distance_matrix(std::FILE* file);

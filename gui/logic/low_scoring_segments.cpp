@@ -17,6 +17,7 @@
 #include "core/guide_tree.h"
 #include "core/messages.h"
 #include "core/nj_tree.h"
+#include "core/tree_jobs.h"
 #include "core/pair_stage.h"
 #include "core/progressive.h"
 #include "core/residue_words.h"

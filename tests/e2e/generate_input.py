@@ -16,6 +16,7 @@ the same on every run: fixed text, no randomness.
     megabyte_comment.mat  a square matrix after a comment line of 1 MiB
     megabyte_word.pen   a penalty file whose second word has 1 MiB of letters
     long_names_same30.fa  names of 10,000 characters alike in their first 30
+    wide_alignment.fa   three aligned rows of 10,262 columns with gaps
 """
 import sys
 
@@ -87,6 +88,20 @@ def megabyte_word_pen(f):
     f.write("A 10\n" + "C" * MIB + " 5\n")
 
 
+def wide_alignment(f):
+    # Rows of 10,262 columns: wider than the 5 digits the GCG header's length
+    # field has room for after its blank.
+    columns = 10262
+    for k, (name, unit) in enumerate((("first", "ACDEFGHIKLMNPQ"), ("second", "ACD-FGHIKL-NPQ"),
+                                      ("third", "-CDEFG--KLMNPW"))):
+        row = (unit * (columns // len(unit) + 1))[:columns]
+        if k == 2:
+            row = row[:-7] + "-" * 7  # an end gap
+        f.write(f">{name}\n")
+        for i in range(0, columns, 60):
+            f.write(row[i:i + 60] + "\n")
+
+
 GENERATORS = {
     "many_sequences.fa": many_sequences,
     "many_sequences.aln": many_sequences_aln,
@@ -98,6 +113,7 @@ GENERATORS = {
     "megabyte_comment.mat": megabyte_comment_mat,
     "megabyte_word.pen": megabyte_word_pen,
     "long_names_same30.fa": long_names_same30,
+    "wide_alignment.fa": wide_alignment,
 }
 
 

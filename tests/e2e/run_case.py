@@ -5,7 +5,9 @@ A case is one line of a file in tests/e2e/cases/:
 
     name | inputs | command
 
-inputs are paths under tests/e2e/inputs/ (or data/... for the shared real files);
+inputs are paths under tests/e2e/inputs/ (or data/... for the shared real files:
+a case whose shared file is missing is skipped, or fails when the environment
+holds QUENLORA_REQUIRE_SHARED_DATA=1);
 they are copied into a fresh temporary directory, where the command runs with no
 display. $prog and $prog6 stand for the two built programs. An input written
 @name is not copied but made there by tests/e2e/generate_input.py (inputs too big
@@ -75,6 +77,9 @@ def main():
             if item.startswith("data/"):
                 src = os.path.join(datadir, item[len("data/"):])
                 if not os.path.exists(src):
+                    if os.environ.get("QUENLORA_REQUIRE_SHARED_DATA") == "1":
+                        print(f"shared data {src} not found (QUENLORA_REQUIRE_SHARED_DATA=1): failed")
+                        return 1
                     print(f"shared data {src} not found: skipped")
                     return SKIP
             else:

@@ -8,6 +8,7 @@
 
 #include "core/bootstrap.h"
 #include "core/nj_tree.h"
+#include "core/test_hooks.h"
 #include "core/tree_files.h"
 #include "tests/unit/tree_test_support.h"
 
@@ -232,11 +233,7 @@ std::string labelled_tree(const LiteralBootstrap& b, int label_type) {
   TreeRows rows = b.standard;
   left_branch = b.left;
   right_branch = b.right;
-  std::vector<int> saved = bootstrap_totals;
-  bootstrap_totals = b.totals;
-  std::string text = capture_file([&](std::FILE* f) { write_newick_tree(rows, f, label_type); });
-  bootstrap_totals = saved;
-  return text;
+  return capture_file([&](std::FILE* f) { write_newick_tree(rows, f, label_type, &b.totals); });
 }
 
 // Seven sequences of 24 columns with gaps, some identical pairs and one row

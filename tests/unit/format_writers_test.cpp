@@ -11,6 +11,8 @@
 #include "core/aln_output.h"
 #include "core/format_writers.h"
 #include "core/output_files.h"
+#include "core/output_words.h"
+#include "core/test_hooks.h"
 #include "tests/unit/formats_fixture.h"
 
 namespace {
@@ -109,6 +111,29 @@ TEST_F(WriterTest, MsfLinesShowEachSequencesCheck) {
   EXPECT_NE(text.find("Check:" + std::string(6 - std::to_string((401 + check_y) % 10000).size(), ' ') +
                       std::to_string((401 + check_y) % 10000) + "   .. \n"),
             std::string::npos);
+}
+
+// The length fields keep a blank after "MSF:" and "Len:" at every width, and
+// keep their width of 5 below 10,000 columns.
+TEST_F(WriterTest, MsfLengthFieldsKeepABlankAfterTheColonAtEveryWidth) {
+  struct Case {
+    int columns;
+    const char* msf;
+    const char* len;
+  };
+  const Case cases[] = {
+      {1, "   MSF:    1  Type: P", " Name: x oo  Len:    1  Check:"},
+      {9999, "   MSF: 9999  Type: P", " Name: x oo  Len: 9999  Check:"},
+      {10000, "   MSF: 10000  Type: P", " Name: x oo  Len: 10000  Check:"},
+      {123456, "   MSF: 123456  Type: P", " Name: x oo  Len: 123456  Check:"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(read_text(">x\n" + std::string(c.columns, 'A') + "\n>y\nC\n"), 2);
+    std::vector<std::string> lines = lines_of(write_with(write_msf_file, 1, c.columns, 1, 2));
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[4].substr(0, std::string(c.msf).size()), c.msf) << c.columns;
+    EXPECT_EQ(lines[6].substr(0, std::string(c.len).size()), c.len) << c.columns;
+  }
 }
 
 struct PhylipCase {

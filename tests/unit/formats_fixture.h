@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/interleaved_input.h"
+#include "core/aln_msf_input.h"
+#include "core/gap_mask_input.h"
 #include "core/messages.h"
 #include "core/residue_words.h"
 #include "core/seq_input.h"
+#include "core/sequence_file.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 

@@ -16,6 +16,7 @@
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 
 namespace {
 
@@ -140,6 +141,28 @@ struct DistanceCase {
   std::vector<int> counts;
   std::vector<int> gap_pos;
 };
+
+// The gap positions on their own, from counts worked by hand.
+TEST(GapPositions, FromTheCountsAlone) {
+  struct Case {
+    std::vector<int> counts;
+    int d;
+    std::vector<int> gap_pos;
+  };
+  const Case cases[] = {
+      {{}, 3, {}},                                        // no columns
+      {{0, 2, 0}, 0, {0, 2, 0}},                          // no distance rule: the counts
+      {{0, 0, 1, 0, 0}, 1, {0, 0, 1, -1, 0}},             // d = 1: nothing before a run, one after
+      {{1, 0, 1}, 3, {1, -1, 1}},                         // runs at both ends, one column between
+      {{2, 3}, 4, {2, 3}},                                // every column gapped
+      {{0, 0, 0, 0, 5}, 3, {0, 0, -2, -1, 5}},            // a run at the end: d-1 columns before it
+      {{0, 1, 0, 0, 0, 1}, 2, {-1, 1, -1, -2, -1, 1}},    // the later run's before-part wins
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gap_positions(c.counts, static_cast<int>(c.counts.size()), c.d), c.gap_pos)
+        << ::testing::PrintToString(c.counts) << " d=" << c.d;
+  }
+}
 
 class GapDistanceTest : public ::testing::TestWithParam<DistanceCase> {};
 

@@ -14,6 +14,7 @@
 #include "core/load_files.h"
 #include "core/progressive.h"
 #include "core/score_matrix.h"
+#include "core/tree_jobs.h"
 #include "gui/logic/column_quality.h"
 #include "gui/logic/low_scoring_segments.h"
 #include "gui/logic/panel_record.h"
@@ -498,7 +499,6 @@ TEST_F(SegmentsTest, TheCoreStateIsLeftAsItWas) {
   left_branch = {0.0, 0.5, 0.25};
   right_branch = {0.0, 0.125};
   node_height = {0.0, 0.75};
-  report_verbose = true;
   compute_quality_and_segments();
   EXPECT_EQ(tmat, saved_tmat);
   EXPECT_EQ(mat_avscore, 4321);
@@ -510,7 +510,6 @@ TEST_F(SegmentsTest, TheCoreStateIsLeftAsItWas) {
   EXPECT_EQ(left_branch, (std::vector<double>{0.0, 0.5, 0.25}));
   EXPECT_EQ(right_branch, (std::vector<double>{0.0, 0.125}));
   EXPECT_EQ(node_height, (std::vector<double>{0.0, 0.75}));
-  EXPECT_TRUE(report_verbose);
   EXPECT_EQ(guide_tree_root, nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
@@ -663,16 +664,12 @@ TEST_F(GuideTree, RootingKeepsEveryPathLengthOfRandomTrees) {
 // ---- Real files --------------------------------------------------------------------
 
 std::string shared_file(const char* name) {
-  return std::string(QUENLORA_SHARED_DATA) + "/newick/" + name;
-}
-
-bool file_exists(const std::string& path) {
-  return std::ifstream(path).good();
+  return shared_data_file(std::string("newick/") + name);
 }
 
 TEST_F(GuideTree, RealRootedTreeWithoutLengths) {
   std::string path = shared_file("hs_fugu.newick");
-  if (!file_exists(path)) GTEST_SKIP() << "no shared data at " << path;
+  SKIP_WITHOUT_SHARED_FILE(path);
   load_names({"ENSP00000263374", "SINFRUP00000082596", "SINFRUP0000006110"});
   testing::internal::CaptureStdout();
   ASSERT_EQ(read_guide_tree(path, 0, 3), 1);
@@ -687,7 +684,7 @@ TEST_F(GuideTree, RealRootedTreeWithoutLengths) {
 
 TEST_F(GuideTree, RealUnrootedTreeWithNodeLabels) {
   std::string path = shared_file("nj.tre");
-  if (!file_exists(path)) GTEST_SKIP() << "no shared data at " << path;
+  SKIP_WITHOUT_SHARED_FILE(path);
   load_names({"Alpha", "Beta", "Gamma", "Delta", "Epsilon"});
   testing::internal::CaptureStdout();
   ASSERT_EQ(read_guide_tree(path, 0, 5), 1);

@@ -14,7 +14,9 @@
 #include "core/progressive.h"
 #include "core/score_matrix.h"
 #include "core/seq_input.h"
+#include "core/test_hooks.h"
 #include "tests/unit/tree_test_support.h"
+#include "tests/unit/test_support.h"
 
 using namespace tree_test;
 
@@ -67,8 +69,8 @@ class JobRealFamilies : public ::testing::TestWithParam<FamilyCase> {};
 
 TEST_P(JobRealFamilies, AlignmentWithoutItsGapsGivesBackEveryInputSequence) {
   const FamilyCase& c = GetParam();
-  const std::string source = std::string(QUENLORA_SHARED_DATA) + "/" + c.file;
-  if (!file_exists(source)) GTEST_SKIP() << source << " not found";
+  const std::string source = shared_data_file(c.file);
+  SKIP_WITHOUT_SHARED_FILE(source);
   ScratchDir dir;
   std::string base = source.substr(source.rfind('/') + 1);
   std::string copy = "cp '" + source + "' '" + base + "'";
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(SharedData, JobRealFamilies,
 class JobOwnGuideTree : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(JobOwnGuideTree, AlignmentFromItsOwnGuideTreeIsTheSame) {
-  const std::string source = std::string(QUENLORA_SHARED_DATA) + "/" + GetParam();
-  if (!file_exists(source)) GTEST_SKIP() << source << " not found";
+  const std::string source = shared_data_file(GetParam());
+  SKIP_WITHOUT_SHARED_FILE(source);
   ScratchDir dir;
   std::string base = source.substr(source.rfind('/') + 1);
   std::string root = base.substr(0, base.rfind('.') + 1);

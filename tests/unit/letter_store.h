@@ -10,6 +10,7 @@
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 
 // Fills the store with the sequences (one letter per word; '-' is a gap), after
 // freeing what it held. max_aln_length is left stale on purpose: the stages must

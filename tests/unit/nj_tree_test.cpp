@@ -7,10 +7,10 @@
 #include <cstring>
 #include <random>
 
-#include "core/bootstrap.h"
 #include "core/nj_tree.h"
 #include "core/output_files.h"
 #include "core/tree_files.h"
+#include "core/tree_jobs.h"
 #include "tests/unit/tree_test_support.h"
 
 using namespace tree_test;
@@ -35,9 +35,7 @@ void expect_same_as_literal(bool verbose, const std::string& label) {
   std::string report;
   {
     StatusCapture capture;
-    report_verbose = verbose;
-    report = capture_file([&](std::FILE* f) { neighbour_joining(rows, f); });
-    report_verbose = false;
+    report = capture_file([&](std::FILE* f) { neighbour_joining(rows, verbose ? f : nullptr); });
     status = StatusCapture::lines();
   }
   EXPECT_EQ(report, expected.report) << label;
@@ -84,9 +82,7 @@ TEST(Joining, FourSequencesJoinTheClosePairFirst) {
   set_range(1, 4);
   TreeRows rows;
   alloc_tree_rows(rows, 4);
-  report_verbose = true;
   std::string report = capture_file([&](std::FILE* f) { neighbour_joining(rows, f); });
-  report_verbose = false;
   EXPECT_EQ(report,
             "\n\n\t\t\tNeighbor-joining Method\n"
             "\n Saitou, N. and Nei, M. (1987) The Neighbor-joining Method:"
@@ -117,14 +113,12 @@ TEST(Joining, TwoSequencesAreOneCycleLineAndOneLineOfTree) {
   TreeRows rows;
   alloc_tree_rows(rows, 2);
   std::vector<std::string> status;
-  report_verbose = true;
   std::string report;
   {
     StatusCapture capture;
     report = capture_file([&](std::FILE* f) { neighbour_joining(rows, f); });
     status = StatusCapture::lines();
   }
-  report_verbose = false;
   EXPECT_EQ(report.substr(report.rfind("\n\n") + 2), "Cycle   1     =  SEQ:   1 (  0.30000) joins  SEQ:   2 (  0.30000)");
   EXPECT_TRUE(status.empty());
   std::string tree = capture_file([&](std::FILE* f) { write_newick_tree(rows, f, 0); });
@@ -159,9 +153,7 @@ TEST(Joining, IdenticalSequencesGetZeroBranchesAndBecomeANode) {
   expect_same_as_literal(true, "identical");
   TreeRows rows;
   alloc_tree_rows(rows, 5);
-  report_verbose = true;
   std::string report = capture_file([&](std::FILE* f) { neighbour_joining(rows, f); });
-  report_verbose = false;
   EXPECT_NE(report.find(" Cycle   2     =  SEQ:   1 (  0.00000) joins  SEQ:   2 (  0.00000)\n"), std::string::npos)
       << report;
   EXPECT_EQ(node_height[1], 0.000001 * 0.5);
@@ -328,9 +320,7 @@ TEST(Divergence, CountsMismatchesOverComparedSitesAndReportsEachPair) {
   set_range(1, 3);
   column_index.assign(11, 0);
   for (int k = 1; k <= 10; ++k) column_index[k] = k;
-  report_verbose = true;
   std::string report = capture_file([&](std::FILE* f) { compute_divergence_distances(f); });
-  report_verbose = false;
   EXPECT_EQ(report,
             "\n\n DIST   = percentage divergence (/100)\n Length = number of sites used in comparison\n\n"
             "   1 vs.   2  DIST = 0.1000;  length =     10\n"
@@ -346,9 +336,7 @@ TEST(Divergence, TossgapsDropsEveryGappedColumn) {
   column_index.assign(11, 0);
   for (int k = 1; k <= 10; ++k) column_index[k] = k;
   tossgaps = true;
-  report_verbose = true;
   std::string report = capture_file([&](std::FILE* f) { compute_divergence_distances(f); });
-  report_verbose = false;
   tossgaps = false;
   EXPECT_NE(report.find("\n\n\n All sites with gaps (in any sequence) deleted\n   1 vs.   2  DIST = 0.1250;  length =      8\n"),
             std::string::npos)

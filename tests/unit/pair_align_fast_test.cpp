@@ -13,6 +13,7 @@
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
 
 namespace {
@@ -174,6 +175,31 @@ TEST_F(FastPairs, CompatibilityOnOneDiagonalAndAcross) {
 // ---------------------------------------------------------------------------
 // Scoring pairs: distances and status lines
 // ---------------------------------------------------------------------------
+
+// The score of a new fragment from the one it follows and the last one on its
+// own diagonal (k = 2, pairgap 3), worked by hand.
+TEST(ChainedFragmentScore, SameDiagonalJumpOrAlong) {
+  struct Case {
+    const char* name;
+    int p1, p2;
+    std::vector<KtupleFragment> from, along;  // empty: none
+    int score;
+  };
+  const Case cases[] = {
+      {"starts_a_path", 6, 4, {}, {}, 2},
+      {"same_diagonal_after_the_tuple", 6, 4, {{5, 3, 1, 0}}, {}, 7},
+      {"same_diagonal_overlapping", 4, 2, {{5, 3, 1, 0}}, {}, 6},
+      {"jump_without_a_fragment_on_the_diagonal", 10, 4, {{5, 3, 1, 0}}, {}, 4},
+      {"along_its_diagonal_beats_the_jump", 10, 4, {{5, 3, 1, 0}}, {{9, 8, 2, 0}}, 11},
+      {"jump_beats_an_overlapping_one_along", 10, 4, {{20, 3, 1, 0}}, {{9, 9, 3, 0}}, 19},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chained_fragment_score(2, 3, c.p1, c.p2, c.from.empty() ? nullptr : &c.from[0],
+                                     c.along.empty() ? nullptr : &c.along[0]),
+              c.score)
+        << c.name;
+  }
+}
 
 TEST_F(FastPairs, IdenticalSequencesScoreTheirLength) {
   load_letters({"ACDEFGHIK", "ACDEFGHIK"});

@@ -513,9 +513,10 @@ TEST(AlignPairsFull, UnusableMatrixLeavesTmatAlone) {
 
 TEST(AlignPairsFull, UserMatrixScalesTheOpeningPenalty) {
   PairSettings settings;
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
+  std::string path = shared_data_file("matrices/ncbi_BLOSUM62");
+  SKIP_WITHOUT_SHARED_FILE(path);
   pw_user_matrix = load_matrix_file(path);
-  if (pw_user_matrix == nullptr) GTEST_SKIP() << "no shared data";
+  ASSERT_NE(pw_user_matrix, nullptr);
   pwmatrix = path;
   const std::string a = "MVLSPADKTNVKAAWGKVGAHAGEYGAEALERMFLSFPTTKTYFPHF";
   const std::string b = "MVHLTPEEKSAVTALWGKVNVDEVGGEALGRLLVVYPWTQRFFESFGDL";
@@ -621,9 +622,10 @@ TEST(AlignPairsFull, WholeStageMatchesTheOracle) {
 
 TEST(AlignPairsFull, WholeStageWithAUserMatrixMatchesTheOracle) {
   PairSettings settings;
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
+  std::string path = shared_data_file("matrices/ncbi_BLOSUM62");
+  SKIP_WITHOUT_SHARED_FILE(path);
   pw_user_matrix = load_matrix_file(path);
-  if (pw_user_matrix == nullptr) GTEST_SKIP() << "no shared data";
+  ASSERT_NE(pw_user_matrix, nullptr);
   pwmatrix = path;
   fill_store(gapped_family(7u, 8, 240));
   ScoreTable t;

@@ -20,6 +20,7 @@
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
 #include "tests/unit/pair_fast_oracle.h"
 

@@ -15,6 +15,7 @@
 #include "core/residue_words.h"
 #include "core/score_matrix.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/pair_full_oracle.h"
 
 namespace {

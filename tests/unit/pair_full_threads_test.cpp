@@ -25,6 +25,7 @@
 #include "core/settings.h"
 #include "tests/unit/letter_store.h"
 #include "tests/unit/pair_full_oracle.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
@@ -202,9 +203,10 @@ TEST_F(FullPairThreads, IdentityOnFamiliesThatTie) {
 }
 
 TEST_F(FullPairThreads, UserMatrixOnAProteinFamily) {
-  const std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
+  const std::string path = shared_data_file("matrices/ncbi_BLOSUM62");
+  SKIP_WITHOUT_SHARED_FILE(path);
   pw_user_matrix = load_matrix_file(path);
-  if (pw_user_matrix == nullptr) GTEST_SKIP() << "no shared data";
+  ASSERT_NE(pw_user_matrix, nullptr);
   pwmatrix = path;
   std::mt19937 rng(62);
   fill_store(family(rng, 16, 70, "ACDEFGHIKLMNPQRSTVWY"));
@@ -213,9 +215,10 @@ TEST_F(FullPairThreads, UserMatrixOnAProteinFamily) {
 
 // An unusable matrix stops the stage before any line, whatever the thread count.
 TEST_F(FullPairThreads, UnusableMatrixPrintsNoPairAndLeavesTmat) {
-  const std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
+  const std::string path = shared_data_file("matrices/ncbi_BLOSUM62");
+  SKIP_WITHOUT_SHARED_FILE(path);
   pw_user_matrix = load_matrix_file(path);
-  if (pw_user_matrix == nullptr) GTEST_SKIP() << "no shared data";
+  ASSERT_NE(pw_user_matrix, nullptr);
   pwmatrix = path;
   fill_store({"ACDE", "ACDO", "ACDE"});  // O is not in the matrix
   for (int threads : {1, 0}) {

@@ -9,8 +9,10 @@
 #include "core/profile_align.h"
 #include "core/profile_dp.h"
 #include "core/residue_words.h"
+#include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 
 namespace {
 
@@ -215,6 +217,61 @@ INSTANTIATE_TEST_SUITE_P(
         PenaltyCase{"gaps_are_not_residues", 1.0f, 0.05f, false, {"A......", "AAAAAAA"},
                     "Gap Open1 7  Gap Open2 21  Gap Extend1 0   Gap Extend2 0\n"}),
     [](const ::testing::TestParamInfo<PenaltyCase>& info) { return std::string(info.param.name); });
+
+// 1 - ln(fewer / more), rounded half down; 1 while a group has no residue.
+TEST(LengthDifferenceFactor, RoundedHalfDown) {
+  struct Case {
+    int residues1, residues2;
+    double factor;
+  };
+  const Case cases[] = {
+      {7, 7, 1.0},     // equal: 1
+      {0, 7, 1.0},     // no residues in one group
+      {7, 0, 1.0},
+      {100, 50, 2.0},  // 1.69
+      {50, 100, 2.0},  // the same either way round
+      {10, 30, 2.0},   // 2.10
+      {1, 7, 3.0},     // 2.95
+      {2, 3, 1.0},     // 1.41
+      {3, 5, 2.0},     // 1.51: just above the half
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(length_difference_factor(c.residues1, c.residues2), c.factor) << c.residues1 << " " << c.residues2;
+  }
+}
+
+// The base penalties from the settings, then the group with more residues in a
+// row scaled: opening by the factor, extension by 15 times it.
+TEST_F(ProfileAlign, GroupGapPenaltiesFromTheSettings) {
+  struct Case {
+    const char* name;
+    float gapopen, gapext;
+    bool negative;
+    int avscore;
+    int residues1, residues2;
+    double logdiff;
+    int open1, extend1, open2, extend2;
+  };
+  const Case cases[] = {
+      {"identity_table", 1.0f, 0.05f, false, 0, 100, 50, 2.0, 14, 0, 7, 0},
+      {"second_group_longer", 1.0f, 0.05f, false, 0, 10, 30, 2.0, 7, 0, 14, 0},
+      {"negative_matrix", 1.0f, 0.05f, true, 0, 4, 4, 1.0, 20, 15, 20, 1},
+      {"average_score", 2.0f, 0.5f, false, 30, 4, 4, 1.0, 45, 0, 45, 0},
+      {"average_score_and_extension", 2.0f, 2.0f, false, 30, 5, 4, 3.0, 135, 45, 45, 1},
+  };
+  for (const Case& c : cases) {
+    gapopen = c.gapopen;
+    gapext = c.gapext;
+    negative = c.negative;
+    mat_avscore = c.avscore;
+    int open1 = 0, extend1 = 0, open2 = 0, extend2 = 0;
+    group_gap_penalties(c.residues1, c.residues2, c.logdiff, open1, extend1, open2, extend2);
+    EXPECT_EQ(std::vector<int>({open1, extend1, open2, extend2}),
+              std::vector<int>({c.open1, c.extend1, c.open2, c.extend2}))
+        << c.name;
+  }
+  mat_avscore = 0;
+}
 
 TEST_F(ProfileAlign, DebugReportNamesTheGroupsAndTheTable) {
   load_store({"AC", "AC", "AC"});

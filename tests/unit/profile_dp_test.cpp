@@ -10,6 +10,7 @@
 #include "core/profile_dp.h"
 #include "core/residue_words.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
 #include "tests/unit/stable_random.h"
 

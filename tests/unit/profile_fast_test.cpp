@@ -1,11 +1,14 @@
 // The fast profile alignment against the one-step-at-a-time reference kept in
 // profile_oracle: the same score, displacement list and recursion trace for every
 // method of computing the column scores and work rows, the same profiles from the
-// builders, and the same store, masks and printed lines after align_profile_groups.
-// The inputs are random from fixed seeds and built to tie often.
+// builders, and align_profile_groups leaving the store and masks that the
+// reference kernels give for its two groups. The inputs are random from fixed
+// seeds and built to tie often.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,6 +21,7 @@
 #include "core/score_matrix.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
 #include "tests/unit/stable_random.h"
 #include "tests/unit/profile_oracle.h"
@@ -337,6 +341,143 @@ struct FastProfileStore : ::testing::Test {
   }
 };
 
+// What align_profile_groups must leave, worked out from its contract with the
+// reference kernels: the larger group takes the first role, its rows are scored
+// against the table and the other's counted (reference profile builders), the
+// reference dynamic programming aligns them, and every row (and the mask of the
+// profile that holds its sequences) gets the gaps of its side of the alignment.
+// The penalties come from their own steps, checked against worked values in
+// profile_align_test.
+struct Expected {
+  int result = 0;
+  std::vector<int> group;
+  bool swap = false;
+  bool changed = false;
+  StoreState store;
+};
+
+// The row of store sequence i padded with gaps to length.
+std::vector<ResidueCode> padded_row(int i, int length) {
+  std::vector<ResidueCode> row(seq_codes[i].begin() + 1, seq_codes[i].begin() + 1 + seq_lengths[i]);
+  row.resize(length, static_cast<ResidueCode>(new_gap_code));
+  return row;
+}
+
+// A column's steps along one side of a displacement list: true takes the side's
+// next column, false is a new gap. 0 takes a column on both sides; k > 0 gives
+// side 1 k gaps against k columns of side 2; k < 0 the reverse.
+std::vector<bool> side_steps(const std::vector<int>& list, bool first_side) {
+  std::vector<bool> steps;
+  for (int v : list) {
+    const int k = v == 0 ? 1 : v > 0 ? v : -v;
+    const bool takes = v == 0 || (v > 0) != first_side;
+    steps.insert(steps.end(), k, takes);
+  }
+  return steps;
+}
+
+Expected expected_alignment(const std::vector<int>& group_in, const std::vector<int>& include) {
+  Expected e;
+  e.group = group_in;
+  std::vector<int> first, second;  // store numbers, in store order
+  for (int i = 1; i <= seq_count; ++i) {
+    if (include[i] == 0) e.group[i] = 0;
+    if (e.group[i] == 1) first.push_back(i);
+    if (e.group[i] == 2) second.push_back(i);
+  }
+  if (first.empty() || second.empty()) return e;
+  e.changed = true;
+  e.swap = second.size() > first.size();
+  if (e.swap) {
+    std::swap(first, second);
+    for (int i = 1; i <= seq_count; ++i) {
+      if (e.group[i] != 0) e.group[i] = 3 - e.group[i];
+    }
+  }
+  ScoreTable table;
+  EXPECT_EQ(user_matrix, nullptr);
+  EXPECT_GT(build_score_matrix(nullptr, table, negative, 10), 0);
+
+  auto longest = [](const std::vector<int>& members) {
+    int l = 0;
+    for (int i : members) l = std::max(l, seq_lengths[i]);
+    return l;
+  };
+  const int length1 = longest(first), length2 = longest(second);
+  GroupRows rows;
+  std::vector<int> weights;
+  int residues1 = 0, residues2 = 0;
+  for (int side = 0; side < 2; ++side) {
+    for (int i : side == 0 ? first : second) {
+      rows.push_back(padded_row(i, side == 0 ? length1 : length2));
+      weights.push_back(seq_weights[i - 1]);
+      int residues = 0;
+      for (ResidueCode c : rows.back()) residues += c >= 0 && c < residue_word_count ? 1 : 0;
+      int& most = side == 0 ? residues1 : residues2;
+      most = std::max(most, residues);
+    }
+  }
+  const int count1 = static_cast<int>(first.size()), total = static_cast<int>(rows.size());
+  int open1, extend1, open2, extend2;
+  group_gap_penalties(residues1, residues2, length_difference_factor(residues1, residues2), open1, extend1,
+                      open2, extend2);
+
+  // Each side's gaps follow the mask of the profile its sequences came from.
+  const bool mask1_on = profile1_mask_type != 0 && use_profile1_mask;
+  const bool mask2_on = profile2_mask_type != 0 && use_profile2_mask;
+  const int width = residue_word_count + 4;
+  GroupProfile profile1(length1 + 2, std::vector<int>(width, 0));
+  GroupProfile profile2(length2 + 2, std::vector<int>(width, 0));
+  std::vector<int> gap_counts(std::max(length1, length2) + 1, 0);
+  compute_gap_coefficients(rows, gap_counts, profile1, e.swap ? mask2_on : mask1_on,
+                           e.swap ? profile2_gap_mask : profile1_gap_mask, 0, count1, length1, open1, extend1);
+  profile_oracle::build_scored_profile(profile1, rows, gap_counts, table, weights, length1, 0, count1);
+  compute_gap_coefficients(rows, gap_counts, profile2, e.swap ? mask1_on : mask2_on,
+                           e.swap ? profile1_gap_mask : profile2_gap_mask, count1, total, length2, open2, extend2);
+  profile_oracle::build_frequency_profile(profile2, rows, weights, length2, count1, total);
+
+  profile_oracle::profile_dp_prepare(profile1, length1, profile2, length2);
+  const DpScore score = profile_oracle::profile_dp_recursive(0, 0, length1, length2, profile1[0][gap_open_column],
+                                                             profile1[length1][gap_open_column]);
+  profile_oracle::profile_dp_release();
+  const DpScore hundredths = score / 100;
+  e.result = static_cast<int>(std::max<DpScore>(INT_MIN, std::min<DpScore>(INT_MAX, hundredths)));
+
+  // The rows and masks along the alignment.
+  const std::vector<bool> steps1 = side_steps(profile_oracle::displacements, true);
+  const std::vector<bool> steps2 = side_steps(profile_oracle::displacements, false);
+  const int length = static_cast<int>(steps1.size());
+  e.store = take_store();
+  e.store.max_length = length1 + length2 + 2;
+  for (int k = 0; k < total; ++k) {
+    const int i = k < count1 ? first[k] : second[k - count1];
+    const std::vector<bool>& steps = k < count1 ? steps1 : steps2;
+    std::vector<ResidueCode> codes(length + 2, 0);
+    codes[0] = seq_codes[i][0];
+    std::size_t next = 0;
+    for (int p = 0; p < length; ++p) {
+      const bool takes = steps[p] && next < rows[k].size();
+      codes[p + 1] = takes ? rows[k][next++] : static_cast<ResidueCode>(new_gap_code);
+    }
+    codes[length + 1] = SEQ_END_CODE;
+    e.store.lengths[i] = length;
+    e.store.codes[i] = codes;
+  }
+  auto gapped_mask = [&](const std::vector<int>& mask, const std::vector<bool>& steps) {
+    std::vector<int> result(length + 2, 0);
+    std::size_t next = 0;
+    for (int p = 0; p < length; ++p) {
+      result[p] = steps[p] ? (next < mask.size() ? mask[next] : '1') : MASK_NEW_GAP;
+      if (steps[p]) ++next;
+    }
+    return result;
+  };
+  // Profile 1's sequences are the first side unless the groups swapped.
+  if (profile1_mask_type != 0) e.store.mask1 = gapped_mask(profile1_gap_mask, e.swap ? steps2 : steps1);
+  if (profile2_mask_type != 0) e.store.mask2 = gapped_mask(profile2_gap_mask, e.swap ? steps1 : steps2);
+  return e;
+}
+
 // Groups already aligned within themselves (equal lengths, shared gap columns),
 // with weights, masks and settings that vary from trial to trial.
 TEST_F(FastProfileStore, AlignProfileGroupsLeavesTheReferenceStore) {
@@ -391,30 +532,28 @@ TEST_F(FastProfileStore, AlignProfileGroupsLeavesTheReferenceStore) {
     debug = rng.percent(15) ? 2 : 0;
 
     const StoreState before = take_store();
-    std::vector<int> group_ref = group;
-    testing::internal::CaptureStdout();
-    const int expected = profile_oracle::align_profile_groups(group_ref, include);
-    const std::string expected_out = testing::internal::GetCapturedStdout();
-    const StoreState after_ref = take_store();
-    const bool swap_ref = profile_oracle::group_swap;
+    const Expected expected = expected_alignment(group, include);
 
     for (int m : {PROFILE_DP_AUTO, PROFILE_DP_PLAIN, PROFILE_DP_PAIRED_AVX2}) {
       put_store(before);
+      group_swap = false;
       Saved<int> method(profile_dp_method, m);
       std::vector<int> group_fast = group;
       testing::internal::CaptureStdout();
       const int got = align_profile_groups(group_fast, include);
-      const std::string got_out = testing::internal::GetCapturedStdout();
-      ASSERT_EQ(got, expected) << "trial " << trial << " method " << m;
-      ASSERT_EQ(group_fast, group_ref) << "trial " << trial;
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(got, expected.result) << "trial " << trial << " method " << m;
+      ASSERT_EQ(group_fast, expected.group) << "trial " << trial;
       const StoreState after = take_store();
-      ASSERT_EQ(after.lengths, after_ref.lengths) << "trial " << trial << " method " << m;
-      ASSERT_EQ(after.codes, after_ref.codes) << "trial " << trial << " method " << m;
-      ASSERT_EQ(after.mask1, after_ref.mask1) << "trial " << trial << " method " << m << " swap " << group_swap << swap_ref << " groups " << ::testing::PrintToString(group_ref) << ::testing::PrintToString(include);
-      ASSERT_EQ(after.mask2, after_ref.mask2) << "trial " << trial << " method " << m;
-      ASSERT_EQ(after.max_length, after_ref.max_length) << "trial " << trial << " method " << m;
-      ASSERT_EQ(group_swap, swap_ref) << "trial " << trial;
-      ASSERT_EQ(got_out, expected_out) << "trial " << trial;
+      const StoreState& want = expected.changed ? expected.store : before;
+      ASSERT_EQ(after.lengths, want.lengths) << "trial " << trial << " method " << m;
+      ASSERT_EQ(after.codes, want.codes) << "trial " << trial << " method " << m;
+      ASSERT_EQ(after.mask1, want.mask1) << "trial " << trial << " method " << m;
+      ASSERT_EQ(after.mask2, want.mask2) << "trial " << trial << " method " << m;
+      ASSERT_EQ(after.max_length, want.max_length) << "trial " << trial << " method " << m;
+      if (expected.changed) {
+        ASSERT_EQ(group_swap, expected.swap) << "trial " << trial;
+      }
     }
     if (!(take_store() == before)) ++aligned_pairs;
   }

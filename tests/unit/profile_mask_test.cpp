@@ -6,6 +6,7 @@
 #include "core/aln_output.h"
 #include "core/format_writers.h"
 #include "core/load_files.h"
+#include "core/test_hooks.h"
 #include "tests/unit/formats_fixture.h"
 
 namespace {

@@ -1,7 +1,8 @@
-// The profile alignment exactly as its steps read (a copy kept for the tests):
-// the dynamic programming one cell at a time from the profiles as built, the two
-// profile builders, and align_profile_groups on top of them. The fast code in
-// core/ must give the same scores, displacement lists, profiles and stores.
+// The profile kernels exactly as their steps read, kept for the tests: the
+// dynamic programming one cell at a time from the profiles as built, and the two
+// profile builders. The fast code in core/ must give the same scores,
+// displacement lists and profiles; align_profile_groups is checked against what
+// these give for its groups, not against a copy of itself.
 #pragma once
 
 #include <vector>
@@ -15,7 +16,6 @@ namespace profile_oracle {
 
 extern std::vector<int> displacements;
 extern int last_displacement;
-extern bool group_swap;
 
 void profile_dp_prepare(const GroupProfile& profile1, int length1, const GroupProfile& profile2,
                         int length2);
@@ -27,13 +27,5 @@ void build_scored_profile(GroupProfile& profile, const GroupRows& rows,
                           const std::vector<int>& weights, int length, int first, int last);
 void build_frequency_profile(GroupProfile& profile, const GroupRows& rows,
                              const std::vector<int>& weights, int length, int first, int last);
-
-int displacements_to_aln_path(AlnPath& path1, AlnPath& path2);
-void apply_aln_path(GroupRows& rows, int length, const AlnPath& path1, const AlnPath& path2,
-                    int first1, int last1, int first2, int last2);
-std::vector<int> insert_mask_gaps(const std::vector<int>& mask, int length, const AlnPath& path_a,
-                                  const AlnPath& path_b);
-
-int align_profile_groups(std::vector<int>& group, const std::vector<int>& include);
 
 }  // namespace profile_oracle

@@ -6,6 +6,7 @@
 
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
+#include "core/test_hooks.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "core/residue_words.h"
 #include "core/score_matrix.h"
 #include "core/settings.h"
+#include "core/test_hooks.h"
 
 namespace {
 
@@ -385,12 +386,8 @@ class RealMatrixTest : public ::testing::TestWithParam<RealMatrix> {};
 
 TEST_P(RealMatrixTest, LoadsWithStatisticsOfTheFile) {
   const RealMatrix& c = GetParam();
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/" + c.file;
-  if (std::FILE* fp = std::fopen(path.c_str(), "r")) {
-    std::fclose(fp);
-  } else {
-    GTEST_SKIP() << "no shared data at " << path;
-  }
+  std::string path = shared_data_file(std::string("matrices/") + c.file);
+  SKIP_WITHOUT_SHARED_FILE(path);
   expect_matrix_statistics(path, c);
 }
 
@@ -420,12 +417,8 @@ INSTANTIATE_TEST_SUITE_P(SharedData, RealMatrixTest,
                          [](const ::testing::TestParamInfo<RealMatrix>& info) { return std::string(info.param.file); });
 
 TEST(RealMatrix, Blosum62Values) {
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/matrices/ncbi_BLOSUM62";
-  if (std::FILE* fp = std::fopen(path.c_str(), "r")) {
-    std::fclose(fp);
-  } else {
-    GTEST_SKIP() << "no shared data";
-  }
+  std::string path = shared_data_file("matrices/ncbi_BLOSUM62");
+  SKIP_WITHOUT_SHARED_FILE(path);
   WordLength wl(1);
   Matrix m(load_matrix_file(path));
   ASSERT_NE(m.um, nullptr);

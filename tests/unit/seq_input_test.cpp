@@ -10,6 +10,7 @@
 
 #include "core/load_files.h"
 #include "tests/unit/formats_fixture.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
@@ -306,9 +307,8 @@ class RealFileTest : public FormatsTest, public ::testing::WithParamInterface<Re
 
 TEST_P(RealFileTest, ReadsWithSensibleCountsAndLengths) {
   const RealCase& c = GetParam();
-  std::string path = std::string(QUENLORA_SHARED_DATA) + "/" + c.path;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << "no shared data at " << path;
+  std::string path = shared_data_file(c.path);
+  SKIP_WITHOUT_SHARED_FILE(path);
   infile = path;
   int n = read_sequence_file(1, false);
   ASSERT_EQ(n, c.count);

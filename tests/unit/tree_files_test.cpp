@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bootstrap.h"
 #include "core/nj_tree.h"
 #include "core/tree_files.h"
 #include "tests/unit/tree_test_support.h"
@@ -44,11 +43,10 @@ TEST(NewickWriter, LabelsOnBranchesAndOnNodes) {
   };
   for (const Case& c : cases) {
     TreeRows rows = example_tree();
-    bootstrap_totals = {0, c.count, 0, 0, 0};
-    EXPECT_EQ(capture_file([&](std::FILE* f) { write_newick_tree(rows, f, c.label_type); }), c.text)
+    const std::vector<int> counts = {0, c.count, 0, 0, 0};
+    EXPECT_EQ(capture_file([&](std::FILE* f) { write_newick_tree(rows, f, c.label_type, &counts); }), c.text)
         << c.label_type << " " << c.count;
   }
-  bootstrap_totals.clear();
 }
 
 TEST(NewickWriter, NegativeLengthsAndLongNamesCutToTheLongestName) {
@@ -76,14 +74,13 @@ TEST(NewickWriter, NestedClustersOnBothSides) {
   rows[4] = {0, 1, 1, 1, 1, 2, 3};
   left_branch = {0, 0.1, 0.3, 0.5, 0.7, 0.8, 0.9};
   right_branch = {0, 0.2, 0.4, 0.6, 0, 0, 0};
-  bootstrap_totals = {0, 7, 8, 9, 0, 0, 0};
-  EXPECT_EQ(capture_file([&](std::FILE* f) { write_newick_tree(rows, f, 1); }),
+  const std::vector<int> counts = {0, 7, 8, 9, 0, 0, 0};
+  EXPECT_EQ(capture_file([&](std::FILE* f) { write_newick_tree(rows, f, 1, &counts); }),
             "(((s1:0.10000,\ns2:0.20000)\n:0.50000[7],\n(s3:0.30000,\ns4:0.40000)\n:0.60000[8])\n"
             ":0.70000[9],\ns5:0.80000,\ns6:0.90000);\n");
   // The rows are used up: every entry of the cycle rows written is cleared.
   for (int c = 1; c <= 3; ++c)
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(rows[c][k], 0) << c << " " << k;
-  bootstrap_totals.clear();
 }
 
 std::string matrix_of(int n) {
