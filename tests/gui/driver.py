@@ -364,7 +364,8 @@ class Session:
     def boxes(self):
         """Viewable top-level windows other than the main window and posted menus
         (a menu has no name)."""
-        return [w for w in self.top_windows() if w.id != self.main_id and w.name is not None]
+        return [w for w in self.top_windows()
+                if w.id != self.main_id and w.name is not None and w.name != MAIN_TITLE]
 
     # ---- the screen ------------------------------------------------------------
 
