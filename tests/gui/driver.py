@@ -12,13 +12,24 @@ through -displayfd) and the program in a fresh temporary folder holding copies
 of the given files, and ends both by their process ids. Windows are found by
 name and their tree read through Xlib; the text of labels, menu items, buttons
 and boxes is read from the screen by matching the glyphs of the toolkit's label
-font (7x13, drawn in black, or in grey when the control is disabled).
+font (7x13, drawn in black, in grey when the control is disabled, in blue on
+check boxes), and the display panels' text by the glyphs of courier at the
+chosen size.
+
+The steps: wait_window, wait_box, wait_panels, wait_exit; menu_bar, open_menu,
+pick (with a submenu), menu_items (label, enabled, check mark); controls,
+popup_items, choose_popup; click_at, click_text, click_arrow, type_into, keys;
+answer_box, box_message; choose_file; close_window (the close box); resize
+through xdotool("windowsize", ...); read_texts, read_panel, panels,
+scroll_bars; screenshot.
 
 Every step waits under a watchdog: when what it waits for does not come, the
-session saves a screenshot, lists the open windows, closes any box, kills the
-program and raises StepFailed, so a test fails and never hangs. Screenshots go
-to $QUENLORA_SCREENSHOT_DIR (default <build dir>/gui-screenshots, given by the
-test's --screenshots argument) and their paths are printed.
+session saves a screenshot, lists the open windows with their texts, closes
+any box, kills the program and raises StepFailed, so a test fails and never
+hangs; a fatal box of the program fails the step at once, and a whole scenario
+has a time limit too. Screenshots go to $QUENLORA_SCREENSHOT_DIR (default
+gui-screenshots/ in the folder the test names, the build tree) and their paths
+are printed.
 """
 import os
 import shutil
@@ -353,7 +364,8 @@ class Session:
     def boxes(self):
         """Viewable top-level windows other than the main window and posted menus
         (a menu has no name)."""
-        return [w for w in self.top_windows() if w.id != self.main_id and w.name is not None]
+        return [w for w in self.top_windows()
+                if w.id != self.main_id and w.name is not None and w.name != MAIN_TITLE]
 
     # ---- the screen ------------------------------------------------------------
 

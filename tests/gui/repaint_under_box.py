@@ -22,7 +22,7 @@ def right_margin(s):
     return wx + ww - (sequences.rect[0] + sequences.rect[2])
 
 
-def disturb(s, box, names_shown):
+def disturb(s, box, names_shown, label):
     """Resizes the main window (the panels are laid out again and repainted)
     and drags the box over the panels and off them, pausing so that every
     step is repainted; then the panels must show what they showed before."""
@@ -38,7 +38,7 @@ def disturb(s, box, names_shown):
     for x, y in ((names.rect[0], names.rect[1]), (sequences.rect[0] + 40, sequences.rect[1] + 60), (0, 0)):
         s.xdotool("windowmove", box.id, x, y)
         time.sleep(0.4)
-    s.screenshot("box-moved-off")
+    s.screenshot(f"box-moved-off-{label}")
     shown = [t.text for t in s.read_panel(names)]
     assert shown == names_shown, f"under the box the names panel shows {shown}, before {names_shown}"
 
@@ -54,7 +54,7 @@ def scenario(args):
         for answer in ("No", "Yes"):
             s.choose_popup(s.controls()[4], "2")
             box, _texts = s.wait_box(60)
-            disturb(s, box, names_shown)
+            disturb(s, box, names_shown, f"before-{answer.lower()}")
             box = s.window(box.id)
             s.answer_box(box, answer)
             time.sleep(0.5)

@@ -7,8 +7,10 @@ the file shown in multiple-alignment mode.
 Checks the title, the seven menus in order, the File menu's items with the
 profile-only ones disabled, the control row (mode popup on "Multiple Alignment
 Mode", "Font Size:" on 10, "Word Length:" on 1, no "Lock Scroll"), the word
-lengths offered (1 to the build's largest), and that the names and sequence
-panels show text.
+lengths offered (1 to the build's largest), and that the names panel shows the
+file's names and row numbers and the sequence panel its residues, the
+conservation line and the ruler. Started without a file, the window opens in
+the same mode with empty panels and no box.
 """
 import os
 import sys
@@ -95,6 +97,16 @@ def scenario(args):
         assert len(residue_lines) >= 6, f"sequence panel lines {residue_lines}"
         assert s.alive(), "the program ended"
         assert main.id == s.main_window().id
+
+    with Session(os.path.basename(program) + "-window-opens-empty", program, [], screenshots=shots) as s:
+        s.wait_window(MAIN_TITLE)
+        panels = s.wait_panels(2)
+        s.screenshot("opened")
+        assert not s.boxes(), f"a box opened: {s.boxes()}"
+        texts = [c.text for c in s.controls()]
+        assert texts == [MODE_ITEMS[0], "Font Size:", "10", "Word Length:", "1"], f"control row {texts}"
+        shown = [t.text for p in panels for t in s.read_panel(p)]
+        assert not [t for t in shown if t[:1].isalpha() and t != "ruler"], f"the empty window shows {shown}"
 
 
 if __name__ == "__main__":
