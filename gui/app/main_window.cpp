@@ -18,7 +18,11 @@
 #include "gui/app/program_main.h"
 #include "gui/app/quit_program.h"
 #include "gui/app/window_state.h"
+#include "gui/logic/colour_rules.h"
+#include "gui/logic/column_quality.h"
+#include "gui/logic/low_scoring_segments.h"
 #include "gui/logic/panel_layout.h"
+#include "gui/logic/store_edits.h"
 #include "gui/logic/store_order.h"
 #include "gui/menus/menu_bar.h"
 #include "gui/panels/panel_draw.h"
@@ -298,24 +302,27 @@ void word_length_changed(PopuP popup) {
     return;
   }
   unload_for_word_length(length);
-  // The cut buffer empties here too, once the Edit menu keeps one.
+  edits_word_length_changed();  // cut rows hold words of the old length
   if (display_mode == 2) {
     refresh_panel_pair(profile1_display, 0, -1, 1);
     refresh_panel_pair(profile2_display, 0, -1, 1);
   } else {
     refresh_panel_pair(alignment_display, 0, -1, 1);
   }
-  // Colouring returns to black and white (the colour count and the scheme flags
-  // are reset here too once the colour parameter files are wired in).
-  show_colour_scheme_marks(1, 0, 0);
-  // Every weight matrix returns to identity (the quality and segment matrices
-  // too, once the quality measures exist).
+  // Colouring returns to black and white.
+  use_black_and_white();
+  show_colour_scheme_marks(black_and_white_on, default_colors_on, user_colors_on);
+  // Every weight matrix returns to identity.
   matrix_choice = 1;
   matrix = "id";
   pwmatrix_choice = 1;
   pwmatrix = "id";
   matrix_file.clear();
   pwmatrix_file.clear();
+  quality_matrix_choice = 1;
+  quality_matrix_file.clear();
+  segment_matrix_choice = 1;
+  segment_matrix_file.clear();
   user_penalties_off = true;
 }
 

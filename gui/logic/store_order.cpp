@@ -8,6 +8,7 @@
 #include "core/jobs.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
+#include "gui/logic/cut_buffer.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void reorder_to_output_order() {
     seq_codes[i][lengths[i] + 1] = SEQ_END_CODE;
     output_index[i] = i;
   }
-  // The cut buffer is emptied here too, once the Edit menu keeps one.
+  empty_cut_buffer();  // the cut rows' places no longer mean what they did
 }
 
 void store_to_multiple_mode() {

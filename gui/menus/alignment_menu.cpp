@@ -2,13 +2,14 @@
 
 #include "core/settings.h"
 #include "gui/app/window_state.h"
+#include "gui/dialogs/parameter_dialogs.h"
 #include "gui/menus/menu_bar.h"
 
 namespace {
 
-// The items' commands come with the alignment jobs and their dialogs; until then
-// every item stays disabled.
-Nlm_ItmActnProc alignment_action(const char*) { return nullptr; }
+// The jobs' commands come with their dialogs; until then their items stay
+// disabled. The parameter items are the parameter dialogs' own.
+Nlm_ItmActnProc alignment_action(const char* label) { return alignment_parameter_action(label); }
 
 }  // namespace
 

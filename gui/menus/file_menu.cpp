@@ -5,17 +5,18 @@
 #include "gui/app/callback_guard.h"
 #include "gui/app/quit_program.h"
 #include "gui/app/window_state.h"
+#include "gui/dialogs/postscript_dialog.h"
 #include "gui/menus/menu_bar.h"
 
 namespace {
 
 void quit_menu(IteM) { quit_window_proc(main_window); }
 
-// Only "Quit" works yet; the loads, saves and PostScript writers come with their
-// dialogs, and their items stay disabled until then.
+// The loads and saves come with their dialogs, and their items stay disabled
+// until then; the PostScript items are the PostScript dialog's own.
 Nlm_ItmActnProc file_action(const char* label) {
   if (std::strcmp(label, "Quit") == 0) return quit_menu;
-  return nullptr;
+  return postscript_menu_action(label);
 }
 
 }  // namespace
