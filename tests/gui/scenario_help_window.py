@@ -10,7 +10,8 @@ through the X selection and compared with the section as the help file holds
 it); two windows may be open at once, a third request gives "Too many help
 windows", and after one is closed by its close box the request succeeds. A
 copy of the program in a folder of its own, with no help file anywhere it
-looks, answers "Cannot find help file" and goes on.
+looks, answers "Cannot find help file" and goes on; with a help file without
+sections in the current folder, "No help found in help file".
 """
 import ctypes
 import os
@@ -175,6 +176,7 @@ def scenario(args):
         tell_help_from_fatal_box(s)
         s.wait_window(MAIN_TITLE)
         s.wait_panels(2)
+        s.screenshot("window")
         reader = _SelectionReader(s.display)
         try:
             # Every item shows its own section, and OK closes its window.
@@ -233,6 +235,15 @@ def scenario(args):
             box, message = error_box(s, copy)
             s.screenshot("no-help-file")
             assert message == "ERROR: Cannot find help file", f"without a help file: {message!r}"
+            s.answer_box(box, "OK")
+            assert s.alive() and not new_windows(s, {s.main_id})
+            # A help file in the current folder is looked at first; one without
+            # sections has no help for any item.
+            with open(os.path.join(s.work, "dravelin.hlp"), "w") as f:
+                f.write("A help file\nwith no section in it\n>>HELP\n")
+            s.pick("Help", "Trees")
+            box, message = error_box(s, copy)
+            assert message == "ERROR: No help found in help file", f"help file without sections: {message!r}"
             s.answer_box(box, "OK")
             assert s.alive() and not new_windows(s, {s.main_id})
     finally:

@@ -10,7 +10,8 @@ dialog stays open: a range past the end prints to the last column, a first
 column past the end stops with "Bad range - cannot write postscript" and
 leaves no file, an output folder that does not exist gives "Cannot open file",
 and A3 portrait sets the block length to its default and writes the A3
-prologue. In profile mode the empty profile 2 gives "No file loaded". Then,
+prologue, and a PostScript colour file of garbage stops at its bad line while
+the print goes on. In profile mode the empty profile 2 gives "No file loaded". Then,
 started with two profiles, each profile is written from its own dialog and
 rendered. One rendered page is kept in the screenshots folder.
 """
@@ -140,8 +141,9 @@ def press(s, dialog, label):
 
 def alignment_session(program, shots, data):
     source = os.path.join(data, "print", "odd_names.fa")
+    garbage = os.path.join(data, "print", "garbage_colours.par")
     name = os.path.basename(program) + "-postscript"
-    with Session(name, program, ["odd_names.fa"], files=[source], screenshots=shots) as s:
+    with Session(name, program, ["odd_names.fa"], files=[source, garbage], screenshots=shots) as s:
         s.wait_window(MAIN_TITLE)
         names_panel, sequence_panel = s.wait_panels(2)
         shown = sequence_rows(s.read_panel(sequence_panel))
@@ -217,8 +219,15 @@ def alignment_session(program, shots, data):
         texts = dialog_texts(s, dialog)
         assert right_of(texts, "Use block length :").text == "150", f"A3 portrait {[t.text for t in texts]}"
         s.type_into(below(texts, "WRITE SEQUENCES TO:"), "a3.ps")
+        # A colour file gone wrong: its reading stops at the line without four
+        # fields, and the print goes on with valid shades.
+        s.type_into(below(texts, "PS Colors File :"), "garbage_colours.par")
         press(s, dialog, "OK")
+        box, message = wait_message(s, dialog.id)
+        assert message == "ERROR: Problem in parameter file - line 4", f"garbage colours: {message!r}"
+        s.answer_box(box, "OK")
         ps = wait_file(s, os.path.join(s.work, "a3.ps"))
+        assert "nan" not in ps and "inf" not in ps, "a colour that is no number was printed"
         assert "statusdict begin a3 end" in ps and " rotate" not in ps, "not A3 portrait"
         render(s, os.path.join(s.work, "a3.ps"))
         press(s, dialog, "CLOSE")
@@ -234,6 +243,9 @@ def alignment_session(program, shots, data):
         assert s.find_window(DIALOG) is None, "a dialog for an empty display"
         dialog = open_dialog(s, "Write Profile 1 as PostScript", "WRITE PROFILE 1 TO:")
         texts = dialog_texts(s, dialog)
+        # The colour file typed for the alignment is the one proposed next.
+        assert below(texts, "PS Colors File :").text == "garbage_colours.par", [t.text for t in texts]
+        s.type_into(below(texts, "PS Colors File :"), "colprint.par")
         s.type_into(below(texts, "WRITE PROFILE 1 TO:"), "mode_profile1.ps")
         press(s, dialog, "OK")
         path = os.path.join(s.work, "mode_profile1.ps")
