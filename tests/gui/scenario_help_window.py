@@ -165,6 +165,13 @@ def ok_button(s, window):
     return s.click_text(lambda: s.window(window.id).rect, "OK")
 
 
+def quit_program(s):
+    """Quit from the File menu: the program ends with status 0 (and, in the
+    sanitizer build, reports its leaks, which the session judges)."""
+    s.pick("File", "Quit")
+    assert s.wait_exit() == 0, "Quit did not end the program with status 0"
+
+
 def scenario(args):
     program, shots, _data, sequence_file = args[:4]
     help_file = os.path.join(os.path.dirname(os.path.abspath(program)), "dravelin.hlp")
@@ -217,6 +224,7 @@ def scenario(args):
         finally:
             reader.close()
         assert s.alive()
+        quit_program(s)
 
     # A copy of the program with no help file where it looks.
     alone = tempfile.mkdtemp(prefix="gui-help-alone-")
@@ -246,6 +254,7 @@ def scenario(args):
             assert message == "ERROR: No help found in help file", f"help file without sections: {message!r}"
             s.answer_box(box, "OK")
             assert s.alive() and not new_windows(s, {s.main_id})
+            quit_program(s)
     finally:
         shutil.rmtree(alone, ignore_errors=True)
 

@@ -254,6 +254,7 @@ def alignment_session(program, shots, data):
         s.close_window(dialog.id)
         s.wait_window_gone(dialog.id)
         assert s.alive()
+        quit_program(s)
 
 
 def profiles_session(program, shots, data):
@@ -280,6 +281,14 @@ def profiles_session(program, shots, data):
             press(s, dialog, "CLOSE")
             s.wait_window_gone(dialog.id)
         assert s.alive()
+        quit_program(s)
+
+
+def quit_program(s):
+    """Quit from the File menu: the program ends with status 0 (and, in the
+    sanitizer build, reports its leaks, which the session judges)."""
+    s.pick("File", "Quit")
+    assert s.wait_exit() == 0, "Quit did not end the program with status 0"
 
 
 def scenario(args):
