@@ -55,6 +55,9 @@ def expected_section(path, letter):
                 out.append(line)
         elif found == letter:
             inside = True
+    # The text widget gives its text back without the last line ends.
+    while out and out[-1] == "":
+        out.pop()
     return out
 
 
@@ -145,7 +148,8 @@ def open_help(s, label):
     window = s.wait_for(f"the help window of {label!r}", lambda: (new_windows(s, before) or [None])[-1])
     time.sleep(0.5)
     # Out of the way of the menu bar (it opens over the main window).
-    s.xdotool("windowmove", window.id, 700 + 30 * len(before), 420 + 30 * len(before))
+    step = 30 * (len(new_windows(s, {s.main_id})) - 1)
+    s.xdotool("windowmove", window.id, 700 + step, 420 + step)
     time.sleep(0.5)
     return s.window(window.id)
 
@@ -193,8 +197,6 @@ def scenario(args):
                     s.screenshot("general")
                 shown = help_text_of(s, reader, window)
                 wanted = expected_section(help_file, letter)
-                while wanted and wanted[-1] == "":
-                    wanted.pop()
                 assert wanted, f"the help file has no section {letter}"
                 assert shown == wanted, (f"{label!r} shows {shown[:3]}... ({len(shown)} lines), "
                                          f"section {letter} is {wanted[:3]}... ({len(wanted)} lines)")
@@ -215,8 +217,7 @@ def scenario(args):
             s.wait_window_gone(first.id)
             third = open_help(s, "References")
             shown = help_text_of(s, reader, third)
-            assert shown == [l for l in expected_section(help_file, "R")][:len(shown)] and shown, \
-                f"References after a close: {shown[:3]}"
+            assert shown == expected_section(help_file, "R"), f"References after a close: {shown[:3]}"
             ok_button(s, third)
             s.wait_window_gone(third.id)
             ok_button(s, second)
