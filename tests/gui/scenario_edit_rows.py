@@ -57,9 +57,9 @@ def names(s, panel, prefix):
     return [t.text for t in s.read_panel(panel) if t.text.startswith(prefix)]
 
 
-def sequences(s, panel, letters="MK"):
-    """The residue rows a sequence panel shows, top to bottom."""
-    return [t.text for t in s.read_panel(panel) if t.text[:2] in letters or t.text.startswith(tuple(letters))]
+def sequences(s, panel, prefix="MK"):
+    """The residue rows a sequence panel shows (those starting with the prefix), top to bottom."""
+    return [t.text for t in s.read_panel(panel) if t.text.startswith(prefix)]
 
 
 def click_row(s, panel, slot, shift=False):
