@@ -18,7 +18,8 @@ import os
 import sys
 
 from driver import MAIN_TITLE, Session, run
-from scenario_edit_rows import click_row, expect_box, expect_no_box, inverted, names, selected, status_line
+from scenario_edit_rows import (MULTIPLE_ONLY, check_edit_menu, click_row, expect_box, expect_no_box, inverted,
+                                names, selected, status_line)
 
 
 def scenario(args):
@@ -31,6 +32,7 @@ def scenario(args):
         names1, _seq1, names2, _seq2 = s.wait_panels(4)
         assert names(s, names1, "prof") == ["prof1_one", "prof1_two", "prof1_three"]
         assert names(s, names2, "prof") == ["prof2_alpha", "prof2_beta"]
+        check_edit_menu(s, MULTIPLE_ONLY)
 
         s.pick("Edit", "Select Profile 2")
         assert selected(s, names2, 2) == [1, 2] and selected(s, names1, 3) == []

@@ -21,6 +21,12 @@ import time
 
 from driver import MAIN_TITLE, Session, box_message, run
 
+EDIT_ITEMS = ["Cut Sequences", "Paste Sequences", "Select All Sequences", "Select Profile 1", "Select Profile 2",
+              "Add Profile 2 to Profile 1", "Clear Sequence Selection", "Clear Range Selection", "Remove All Gaps",
+              "Remove Gap-Only Columns"]
+MULTIPLE_ONLY = {"Select All Sequences"}
+PROFILE_ONLY = {"Select Profile 1", "Select Profile 2", "Add Profile 2 to Profile 1"}
+
 # The panels' courier at 10 points: 15-pixel lines, descent 3. A display
 # without a gap mask has one header line.
 LINE = 15
@@ -60,6 +66,15 @@ def names(s, panel, prefix):
 def sequences(s, panel, prefix="MK"):
     """The residue rows a sequence panel shows (those starting with the prefix), top to bottom."""
     return [t.text for t in s.read_panel(panel) if t.text.startswith(prefix)]
+
+
+def check_edit_menu(s, other_mode_only):
+    """Every Edit item is enabled except those of the other mode."""
+    menu, items = s.open_menu("Edit")
+    s.dismiss_menu(menu)
+    assert [i.label for i in items] == EDIT_ITEMS, f"Edit menu {items}"
+    for item in items:
+        assert item.enabled == (item.label not in other_mode_only), f"Edit menu {items}"
 
 
 def click_row(s, panel, slot, shift=False):
@@ -120,6 +135,7 @@ def scenario(args):
         panel, _sequence_panel = s.wait_panels(2)
         assert names(s, panel, "S") == ["S1", "S2", "S3", "S4", "S5"], names(s, panel, "S")
         assert selected(s, panel, 5) == []
+        check_edit_menu(s, PROFILE_ONLY)
 
         # A click inverts that row alone; another click moves the selection.
         click_row(s, panel, 1)
