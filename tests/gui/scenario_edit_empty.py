@@ -8,7 +8,8 @@ asks nothing. With five sequences: Cut with no row selected and Paste with
 nothing cut give their notices; Select All Sequences and Cut take every row,
 leaving an empty display; Cut, Remove All Gaps and Remove Gap-Only Columns
 then say "No file loaded."; a click in the empty names panel shows the paste
-marker; the paste puts the five rows back at the start in their order.
+marker; the paste puts the five rows back at the start in their order. A row
+cut before a change of word length is not there to paste after it.
 """
 import os
 import sys
@@ -18,6 +19,8 @@ from scenario_edit_rows import click_row, expect_box, expect_no_box, inverted, n
 
 NOTHING_CUT = "No sequences available for pasting.\n Cut selected sequences first."
 NO_FILE = "No file loaded."
+WORD_LENGTH_QUESTION = ("Changing the alphabet size will cause existing sequences to be unloaded.\n"
+                        "Do you want to continue ?")
 
 
 def scenario(args):
@@ -72,6 +75,20 @@ def scenario(args):
         assert "Pasted 5 sequences." in status_line(s), status_line(s)
         assert names(s, panel, "S") == ["S1", "S2", "S3", "S4", "S5"], names(s, panel, "S")
         assert sequences(s, rows) == original, sequences(s, rows)
+
+        # A row cut in word length 1 is never pasted in word length 2: the
+        # change unloads the sequences and empties the cut buffer.
+        click_row(s, panel, 0)
+        s.pick("Edit", "Cut Sequences")
+        expect_no_box(s)
+        controls = s.controls()
+        assert controls[3].text == "Word Length:", f"control row {controls}"
+        s.choose_popup(controls[4], "2")
+        expect_box(s, WORD_LENGTH_QUESTION, "Yes")
+        s.wait_for("the popup to show 2", lambda: s.controls()[4].text == "2")
+        s.pick("Edit", "Paste Sequences")
+        expect_box(s, NOTHING_CUT, "OK")
+        assert names(s, panel, "S") == [] and sequences(s, rows) == [], "rows after the word-length change"
 
         s.pick("File", "Quit")
         expect_box(s, "Alignment has not been saved.\nQuit program anyway?", "Yes")
