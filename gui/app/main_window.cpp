@@ -119,6 +119,24 @@ void record_layout_measures() {
   m.profile_gap = profile2_names.top - profile1_names.bottom;
 }
 
+// ---- The Edit commands' drawing (store_edits' hooks) -----------------------
+// The store edits rebuild and repaint the displays through these, once the
+// window's panels exist.
+void install_edit_hooks() {
+  refresh_display_hook = [](int pair, int first, int last, int reset) {
+    refresh_panel_pair(display_record(pair), first, last, reset);
+  };
+  draw_panel_hook = [](int pair, int kind) {
+    const DisplayRecord& display = display_record(pair);
+    draw_panel(kind == SEQUENCE_PANEL ? display.sequence_panel : display.names_panel);
+  };
+  draw_names_hook = [](int pair) { draw_names_panel(display_record(pair).names_panel); };
+  draw_column_range_hook = [](int pair, int first, int last, int selected) {
+    draw_column_range(display_record(pair).sequence_panel, first, last, selected);
+  };
+}
+// ---- end of the Edit commands' drawing -------------------------------------
+
 }  // namespace
 
 // ===========================================================================
@@ -193,6 +211,7 @@ void run_main_window() {
   profile2_group = create_panel_pair(main_window, PROFILE2_PAIR, names_width, sequence_width, profile_height,
                                      profile1_count + 1, seq_count - profile1_count, profile2_display);
   position_scroll_bars(profile2_display);
+  install_edit_hooks();  // the Edit commands draw from here on
 
   Break(main_window);
   SelectFont(systemFont);

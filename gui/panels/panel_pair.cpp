@@ -13,6 +13,7 @@
 #include "gui/app/callback_guard.h"
 #include "gui/app/window_state.h"
 #include "gui/logic/panel_layout.h"
+#include "gui/panels/names_mouse.h"
 #include "gui/panels/panel_draw.h"
 #include "gui/panels/panel_scroll.h"
 
@@ -79,6 +80,7 @@ GrouP create_panel_pair(WindoW parent, int pair_number, int names_width, int seq
   ObjectRect(vertical, &r);
   SetNextPosition(group, point_at(r.right, r.top));
   PaneL names = create_panel(NAMES_PANEL, pair_number, group, names_width, height, first, count);
+  SetPanelClick(names, names_click, names_drag, nullptr, names_release);
   ObjectRect(names, &r);
   SetNextPosition(group, point_at(r.right, r.top));
   PaneL sequences = create_panel(SEQUENCE_PANEL, pair_number, group, sequence_width, height, first, count);
