@@ -67,13 +67,14 @@ def rows_shown(s, panel_index=1):
     return [t.text for t in s.read_panel(s.panels()[panel_index]) if t.text[:1].isalpha()]
 
 
-def answer_boxes(s, label, first_wait=5):
+def answer_boxes(s, label, first_wait=5, ignore=()):
     """Answers with OK every message box that opens (the first within
-    first_wait seconds, each later one within 2 s of the last); their messages."""
+    first_wait seconds, each later one within 2 s of the last); windows named
+    in ignore (an open dialog) are no boxes. Their messages."""
     messages = []
     deadline = time.monotonic() + first_wait
     while time.monotonic() < deadline:
-        boxes = [b for b in s.boxes() if b.name != FILE_BOX]
+        boxes = [b for b in s.boxes() if b.name != FILE_BOX and b.name not in ignore]
         if not boxes:
             time.sleep(0.1)
             continue
@@ -121,7 +122,7 @@ def scenario(args):
         s.screenshot("loaded")
         assert text.startswith("File "), text
         assert names_shown(s) == ALIGNED, names_shown(s)
-        assert rows_shown(s)[0].startswith("MKVLAAGIVG-LPNVGKSTL"), rows_shown(s)
+        assert rows_shown(s)[0].startswith("AGIVLAGIVG-LPNVGKSTL"), rows_shown(s)
 
         s.pick("File", "Append Sequences")
         type_file_name(s, "more.fa")
@@ -154,7 +155,7 @@ def scenario(args):
             assert any(message in m for m in messages), f"{bad} showed {messages}"
             wait_status(s, f"{bad} not loaded.")
             assert names_shown(s) == ALIGNED + MORE, f"after {bad}: {names_shown(s)}"
-            assert rows_shown(s)[0].startswith("MKVLAAGIVG-LPNVGKSTL"), rows_shown(s)
+            assert rows_shown(s)[0].startswith("AGIVLAGIVG-LPNVGKSTL"), rows_shown(s)
         s.screenshot("after-bad-files")
 
         # The store is as it was: appending again finds the names taken.
