@@ -97,7 +97,12 @@ void load_profile1_menu(IteM) {
       return;
     }
     profile1 = infile;
-    restore_profile2_rows(kept);
+    if (!restore_profile2_rows(kept)) {
+      // Profile 2 is gone, and its mask with it.
+      profile2_mask_type = 0;
+      profile2_gap_mask.clear();
+      profile2_mask_name.clear();
+    }
     empty_cut_buffer();
     refresh_panel_pair(profile1_display, 0, profile1_count - 1, 1);
     refresh_panel_pair(profile2_display, profile1_count, seq_count - 1, 1);

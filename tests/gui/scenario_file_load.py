@@ -101,6 +101,7 @@ BAD_FILES = [
     ("nostar_later.pir", "PIR format sequence end marker"),
     ("duplicate.pir", "Multiple sequences found with same name"),
     ("duplicate30.fa", "Multiple sequences found with same name"),
+    ("nul.fa", "The line holds a NUL byte: not a text file"),  # written by the scenario
 ]
 
 
@@ -109,11 +110,13 @@ def scenario(args):
     own = os.path.join(data, "file")
     bad_dir = os.path.join(HERE, "..", "e2e", "inputs", "formats")
     files = [os.path.join(own, n) for n in ("aligned.fa", "more.fa")]
-    files += [os.path.join(bad_dir, n) for n, _ in BAD_FILES]
+    files += [os.path.join(bad_dir, n) for n, _ in BAD_FILES if n != "nul.fa"]
     name = os.path.basename(program) + "-file-load"
     with Session(name, program, [], files=files, screenshots=shots, scenario_seconds=240) as s:
         s.wait_window(MAIN_TITLE)
         s.wait_panels(2)
+        with open(os.path.join(s.work, "nul.fa"), "wb") as f:
+            f.write(b">a\nAC\0GT\n>b\nACGT\n")
 
         s.pick("File", "Load Sequences")
         assert not s.boxes() or s.boxes()[-1].name == FILE_BOX, f"a box before the file box: {s.boxes()}"
