@@ -16,9 +16,23 @@ import os
 import sys
 import time
 
-from driver import FILE_BOX, MAIN_TITLE, Session, box_message, run
+from driver import FILE_BOX, MAIN_TITLE, SKIP, Session, box_message, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class FileBoxListsNothing(Exception):
+    """The toolkit's file box lists no folder at all (it does so in the
+    sanitizer build), so it takes no name: the scenario cannot be run."""
+
+
+def run_or_skip(scenario):
+    """run(scenario), but skipped (77) when the file box lists nothing."""
+    try:
+        return run(scenario)
+    except FileBoxListsNothing as why:
+        print(f"skipped: {why}")
+        return SKIP
 
 
 # ---- steps shared by the File menu's scenarios ---------------------------------------
@@ -26,20 +40,38 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def type_file_name(s, name):
     """Answers the open-file box by typing the file's path into its Selection
     field in place of what the box proposes, as a person who knows the name
-    does, and clicking OK."""
+    does, and clicking OK. A box that lists no folder (its Filter empty, as in
+    the sanitizer build) is first pointed at the program's folder through its
+    Filter field, as a person would, since it takes only names it lists."""
     box = s.wait_window(FILE_BOX)
     rect = lambda: s.window(box.id).rect  # noqa: E731
     selection = s.wait_text(rect, "Selection")
-    fields = [w for w in s.window(box.id).walk()
-              if w.viewable and w.rect[1] > selection.y and 20 <= w.rect[3] < 40 and w.rect[2] > 150]
-    if not fields:
+    fields = sorted([w for w in s.window(box.id).walk()
+                     if w.viewable and 20 <= w.rect[3] < 40 and w.rect[2] > 150], key=lambda w: w.rect[1])
+    above = [w for w in fields if w.rect[1] < selection.y]
+    below = [w for w in fields if w.rect[1] > selection.y]
+    if not below:
         s.fail("the file box has no Selection field")
-    field = min(fields, key=lambda w: w.rect[1])
-    s.click_at(field.rect[0] + field.rect[2] - 5, field.rect[1] + field.rect[3] // 2)
-    s.xdotool("key", "End")
-    s.xdotool("key", "--repeat", 120, "--delay", 5, "BackSpace")
-    s.xdotool("type", "--delay", 30, os.path.join(s.work, name))
-    time.sleep(0.2)
+
+    def replace_text(field, text):
+        s.click_at(field.rect[0] + field.rect[2] - 5, field.rect[1] + field.rect[3] // 2)
+        s.xdotool("key", "End")
+        s.xdotool("key", "--repeat", 120, "--delay", 5, "BackSpace")
+        s.xdotool("type", "--delay", 30, text)
+
+    if above:
+        x, y, w, h = above[0].rect
+        if not s.read_texts((x + 2, y + 2, w - 4, h - 4)):
+            replace_text(above[0], os.path.join(s.work, "*"))
+            s.click_text(rect, "Filter")
+            time.sleep(1)
+            first = sorted(os.listdir(s.work))[0]
+            if s.find_text(rect(), first) is None:
+                s.screenshot("file-box-lists-nothing")
+                raise FileBoxListsNothing(f"the file box lists no file of {s.work}, not even {first}")
+    replace_text(below[0], os.path.join(s.work, name))
+    time.sleep(0.3)
+    s.screenshot(f"file-box-{name}")
     s.click_text(rect, "OK")
     s.wait_window_gone(box.id)
     s.settle()
@@ -180,4 +212,4 @@ def scenario(args):
 
 
 if __name__ == "__main__":
-    sys.exit(run(scenario))
+    sys.exit(run_or_skip(scenario))

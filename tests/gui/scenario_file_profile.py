@@ -18,8 +18,8 @@ import sys
 import tempfile
 import time
 
-from driver import FILE_BOX, MAIN_TITLE, MODE_ITEMS, Session, box_message, run
-from scenario_file_load import names_shown, rows_shown, type_file_name, wait_status
+from driver import FILE_BOX, MAIN_TITLE, MODE_ITEMS, Session, box_message
+from scenario_file_load import names_shown, rows_shown, run_or_skip, type_file_name, wait_status
 
 
 def kept_profile(program, shots, data):
@@ -101,9 +101,9 @@ def profile2_first(program, shots):
 
 def scenario(args):
     program, shots, data = args[:3]
-    kept_profile(program, shots, data)
     profile2_first(program, shots)
+    kept_profile(program, shots, data)
 
 
 if __name__ == "__main__":
-    sys.exit(run(scenario))
+    sys.exit(run_or_skip(scenario))
