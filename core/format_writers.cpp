@@ -6,6 +6,7 @@
 // 3. GCG/MSF
 // 4. PHYLIP
 // 5. NBRF/PIR and GDE
+// 6. A writer by its format code
 
 #include "core/format_writers.h"
 
@@ -17,6 +18,7 @@
 #include <unordered_set>
 
 #include "core/messages.h"
+#include "core/output_files.h"
 #include "core/output_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -332,4 +334,35 @@ bool write_gde_file(std::FILE* file, int first_column, int count, int first, int
     }
   }
   return true;
+}
+
+// ===========================================================================
+// 6. A writer by its format code
+// ===========================================================================
+
+AlignmentWriter alignment_writer(int format) {
+  switch (format) {
+    case 5: return write_aln_file;
+    case 2: return write_pir_file;
+    case 6: return write_msf_file;
+    case 9: return write_phylip_file;
+    case 4: return write_gde_file;
+    default: return nullptr;
+  }
+}
+
+bool write_format_file(int format, std::FILE*& file, int first_column, int count, int first, int last) {
+  if (file == nullptr) return false;
+  const AlignmentWriter writer = alignment_writer(format);
+  if (writer == nullptr) {
+    show_error("Unknown output format %d", format);
+    discard_output_file(file);
+    return false;
+  }
+  if (!writer(file, first_column, count, first, last)) {
+    // A refused output is not kept as a file that holds only its header.
+    discard_output_file(file);
+    return false;
+  }
+  return finish_output_file(file);
 }

@@ -105,18 +105,34 @@ int find_alphabet_word(const std::vector<ResidueWord>& table, const ResidueWord&
   return -1;
 }
 
-// Adds a complete letter word unless it is already known.
-static int add_alphabet_word(const ResidueWord& word) {
-  if (find_alphabet_word(residue_words, word) >= 0) return 1;
-  if (residue_word_count >= MAX_RESIDUE_WORDS) {
-    show_error("Wrong format in line number: %d\nMore than %d different residue words\n",
-               input_line_number, MAX_RESIDUE_WORDS);
-    return -1;
-  }
+int alphabet_word_code(const ResidueWord& word) {
+  if (residue_words.empty()) reset_alphabet();
+  const int known = find_alphabet_word(residue_words, word);
+  if (known >= 0) return known;
+  if (residue_word_count >= MAX_RESIDUE_WORDS) return -1;
   residue_words[residue_word_count] = capitalize_word(word);
   ++residue_word_count;
   residue_words.push_back(empty_word());  // the empty entry after the last word
-  return 1;
+  return residue_word_count - 1;
+}
+
+void move_gap_codes(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap) {
+  if (old_new_gap == new_gap_code && old_input_gap == input_gap_code) return;
+  for (ResidueCode& code : codes) {
+    if (code == old_new_gap) {
+      code = static_cast<ResidueCode>(new_gap_code);
+    } else if (code == old_input_gap) {
+      code = static_cast<ResidueCode>(input_gap_code);
+    }
+  }
+}
+
+// Adds a complete letter word unless it is already known.
+static int add_alphabet_word(const ResidueWord& word) {
+  if (alphabet_word_code(word) >= 0) return 1;
+  show_error("Wrong format in line number: %d\nMore than %d different residue words\n",
+             input_line_number, MAX_RESIDUE_WORDS);
+  return -1;
 }
 
 int collect_alphabet_words(const char* line, int start) {

@@ -75,3 +75,12 @@ int collect_alphabet_words(const char* line, int start);
 int find_alphabet_word(const std::vector<ResidueWord>& table, const ResidueWord& word);
 // Sets the four special codes from residue_word_count.
 void set_gap_codes();
+// The code of word in the alphabet; a word not there yet is added after the
+// last one in its canonical form (the gap codes are not moved: call
+// set_gap_codes once the words are in). -1, and nothing added, when the
+// alphabet already holds MAX_RESIDUE_WORDS words.
+int alphabet_word_code(const ResidueWord& word);
+// An alphabet that grew moves the two gap codes: every code of codes equal to
+// old_new_gap or old_input_gap becomes the current new_gap_code or
+// input_gap_code. Word codes, the end mark and other codes stay.
+void move_gap_codes(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap);

@@ -425,20 +425,6 @@ void restore_reader_state(ReaderState& saved) {
   input_format = saved.format;
 }
 
-// The two gap codes of sequences loaded before follow the new alphabet size.
-void move_old_gap_codes(int last_old, int old_new_gap, int old_input_gap) {
-  if (old_new_gap == new_gap_code && old_input_gap == input_gap_code) return;
-  for (int i = 1; i <= last_old && i < static_cast<int>(seq_codes.size()); ++i) {
-    for (ResidueCode& code : seq_codes[i]) {
-      if (code == old_new_gap) {
-        code = static_cast<ResidueCode>(new_gap_code);
-      } else if (code == old_input_gap) {
-        code = static_cast<ResidueCode>(input_gap_code);
-      }
-    }
-  }
-}
-
 // Puts the records into the store as sequences first.. (replacing the store
 // when first is 1, growing it otherwise).
 void store_records(std::vector<SequenceRecord>& records, int first, int old_new_gap, int old_input_gap) {
@@ -450,7 +436,7 @@ void store_records(std::vector<SequenceRecord>& records, int first, int old_new_
     alloc_sequence_store(count);
   } else {
     grow_sequence_store(first, count);
-    move_old_gap_codes(first - 1, old_new_gap, old_input_gap);
+    move_store_gap_codes(1, first - 1, old_new_gap, old_input_gap);
   }
   for (int i = 1; i < first; ++i) {
     max_aln_length = std::max(max_aln_length, seq_lengths[i]);

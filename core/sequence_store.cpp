@@ -142,3 +142,11 @@ void init_program_state() {
   profile1_empty = true;
   profile2_empty = true;
 }
+
+void move_store_gap_codes(int first, int last, int old_new_gap, int old_input_gap) {
+  if (old_new_gap == new_gap_code && old_input_gap == input_gap_code) return;
+  if (first < 1) first = 1;
+  for (int i = first; i <= last && i < static_cast<int>(seq_codes.size()); ++i) {
+    move_gap_codes(seq_codes[i], old_new_gap, old_input_gap);
+  }
+}

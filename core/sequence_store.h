@@ -81,3 +81,7 @@ void alloc_sequence(int i, int length);
 // Resizes the code array of sequence i to length+2 codes, keeping those in front;
 // the caller writes the codes and the end marker.
 void realloc_sequence(int i, int length);
+// The alphabet grew (an appending read, words added for rows put back): the gap
+// codes of store sequences first..last move from the old codes to the current
+// ones (move_gap_codes). Sequences outside the store are skipped.
+void move_store_gap_codes(int first, int last, int old_new_gap, int old_input_gap);
