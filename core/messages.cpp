@@ -175,3 +175,16 @@ std::string get_file_root(const std::string& file_name) {
   }
   return file_name + ".";
 }
+
+bool read_text_line(std::FILE* fp, std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::getc(fp)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}

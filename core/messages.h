@@ -25,6 +25,10 @@ extern int (*message_box_handler)(int key, const char* text);
 // line; null until the main window exists.
 extern void (*status_line_handler)(const char* text);
 
+// Reads one whole line of any length into line, without its line end ("\n" or
+// "\r\n"). False at the end of the file when nothing was read.
+bool read_text_line(std::FILE* fp, std::string& line);
+
 // The open log file of the running job stage, or null (the jobs open and close it).
 extern std::FILE* log_file;
 

@@ -65,21 +65,6 @@ bool is_comment_line(const std::string& line) {
 
 namespace {
 
-// Reads one whole line of any length, without its line end ("\n" or "\r\n").
-// False at the end of the file when nothing was read.
-bool read_whole_line(std::FILE* fp, std::string& line) {
-  line.clear();
-  int c;
-  bool any = false;
-  while ((c = std::getc(fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
-
 // ===========================================================================
 // 2. Square letter matrices
 // ===========================================================================
@@ -275,7 +260,7 @@ UserMatrix* read_score_matrix_file(const std::string& file_name) {
   }
   std::vector<std::string> lines;
   std::string line;
-  while (read_whole_line(fp, line)) lines.push_back(line);
+  while (read_text_line(fp, line)) lines.push_back(line);
   std::fclose(fp);
 
   std::size_t first = 0;

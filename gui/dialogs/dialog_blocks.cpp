@@ -1,12 +1,14 @@
 // The dialogs' building blocks, on the window toolkit.
 //
-// 1. Callback guard and the record of open dialogs
+// 1. The record of open dialogs
 // 2. Flags from controls
 // 3. Layout
 // 4. Fields
 // 5. Dialog windows, their buttons and their end
 
 #include "gui/dialogs/dialog_blocks.h"
+
+#include "gui/app/callback_guard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,25 +27,10 @@
 const char* const OK_BUTTON_LABEL = "  OK  ";
 
 // ===========================================================================
-// 1. Callback guard and the record of open dialogs
+// 1. The record of open dialogs
 // ===========================================================================
 
 namespace {
-
-// No exception may unwind into the toolkit: running out of memory is the fatal
-// "Out of memory", anything else an error box after which the program goes on.
-template <typename Work>
-void guard_callback(Work&& work) {
-  try {
-    work();
-  } catch (const std::bad_alloc&) {
-    show_fatal_error("Out of memory\n");
-  } catch (const std::exception& failure) {
-    show_error("The command failed: %s\n", failure.what());
-  } catch (...) {
-    show_error("The command failed\n");
-  }
-}
 
 // The open dialog of a kind: its window and what clears the handles that
 // its owner keeps of it.
@@ -217,7 +204,7 @@ TexT add_real_field(GrouP parent, float& setting, double low, double high, std::
 }
 
 void number_field_action(TexT field) {
-  guard_callback([field] {
+  run_guarded([field] {
     const auto* binding = static_cast<const NumberFieldBinding*>(GetObjectExtra(field));
     if (binding == nullptr) return;
     // The rule reads the first nine characters: a ten-byte buffer.
@@ -264,9 +251,9 @@ void remove_dialog(WindoW window) {
 }
 
 void close_dialog_proc(WindoW window) {
-  guard_callback([window] { remove_dialog(window); });
+  run_guarded([window] { remove_dialog(window); });
 }
 
 void cancel_button_proc(ButtoN button) {
-  guard_callback([button] { remove_dialog(ParentWindow(button)); });
+  run_guarded([button] { remove_dialog(ParentWindow(button)); });
 }

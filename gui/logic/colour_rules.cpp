@@ -95,21 +95,6 @@ void set_background_entry() {
     set_rgb_entry(0, "BLACK", 0.4f, 0.4f, 0.4f);
 }
 
-// Reads one whole line of any length, without its line end ("\n" or "\r\n").
-// False at the end of the file when nothing was read.
-bool read_whole_line(std::FILE* fp, std::string& line) {
-  line.clear();
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
-
 }  // namespace
 
 // ===========================================================================
@@ -121,7 +106,7 @@ void read_rgb_index(std::FILE* fp) {
   color_count = 1;
   std::string line;
   bool found = false;
-  while (fp != nullptr && read_whole_line(fp, line)) {
+  while (fp != nullptr && read_text_line(fp, line)) {
     if (line == "@rgbindex") {
       found = true;
       break;
@@ -129,7 +114,7 @@ void read_rgb_index(std::FILE* fp) {
   }
   if (found) {
     std::vector<std::string> tokens;
-    while (read_whole_line(fp, line)) {
+    while (read_text_line(fp, line)) {
       if (is_blank_or_comment(line)) continue;
       if (line[0] == '@') break;
       // A name longer than the table's name field is a bad index line like a
@@ -175,7 +160,7 @@ void read_color_file(const char* file_name) {
   std::string line;
   std::vector<std::string> fields;
   color_line_number = 0;
-  while (read_whole_line(fp, line)) {
+  while (read_text_line(fp, line)) {
     ++color_line_number;
     if (line.empty() || is_blank_or_comment(line)) continue;
     if (line[0] == '@') {

@@ -24,23 +24,6 @@ const HelpMenuEntry help_menu_entries[HELP_MENU_ENTRY_COUNT] = {
 
 int help_window_count = 0;
 
-namespace {
-
-// Reads one whole line without its line end; false at the end of the file.
-bool read_line(std::FILE* fp, std::string& line) {
-  line.clear();
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  return any;
-}
-
-}  // namespace
-
 char help_item_letter(int index) {
   if (index < 0 || index >= HELP_MENU_ENTRY_COUNT) {
     show_error("Problem with HELP routines\n");
@@ -58,7 +41,7 @@ bool read_help_section_file(const std::string& path, char letter, std::string& t
   }
   std::string line;
   bool found = false;
-  while (read_line(fp, line)) {
+  while (read_text_line(fp, line)) {
     // The section letter is looked for the way the command line's help does.
     if (help_section_letter(line) == letter) {
       found = true;
@@ -70,7 +53,7 @@ bool read_help_section_file(const std::string& path, char letter, std::string& t
     show_error("No help found in help file");
     return false;
   }
-  while (read_line(fp, line)) {
+  while (read_text_line(fp, line)) {
     if (help_section_letter(line) != '\0') break;
     while (!line.empty()) {
       unsigned char last = static_cast<unsigned char>(line.back());

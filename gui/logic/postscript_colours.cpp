@@ -14,25 +14,6 @@ std::vector<PsColour> ps_colours;
 
 const char* const default_ps_colors_file = "colprint.par";
 
-namespace {
-
-// Reads one whole line of any length without its line end ("\n" or "\r\n");
-// false at the end of the file.
-bool read_whole_line(std::FILE* fp, std::string& line) {
-  line.clear();
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
-
-}  // namespace
-
 float printable_component(float value) {
   if (std::isnan(value) || value < 0.0f) return 0.0f;
   return value > 1.0f ? 1.0f : value;
@@ -58,7 +39,7 @@ int read_ps_colors(const std::string& name) {
   std::string line;
   std::vector<std::string> tokens;
   int line_number = 0;
-  while (read_whole_line(fp, line)) {
+  while (read_text_line(fp, line)) {
     ++line_number;
     if (is_comment_line(line)) continue;
     if (split_tokens(line, tokens, 4) != 4) {
