@@ -188,13 +188,21 @@ std::FILE* open_output_file(const std::string& name) {
   return open_output(name);
 }
 
-std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension) {
-  name = root + extension;
-  // A profile job reads two files and infile names only the last one: warn for
-  // either profile as well, so that replacing profile 1 is never silent.
+namespace {
+
+// A profile job reads two files and infile names only the last one: warn for
+// either profile as well, so that replacing profile 1 is never silent.
+void warn_when_input_name(const std::string& name) {
   if (name == infile || (!profile1_empty && name == profile1) || (!profile2_empty && name == profile2)) {
     show_warning("Output file name is the same as input file.");
   }
+}
+
+}  // namespace
+
+std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension) {
+  name = root + extension;
+  warn_when_input_name(name);
   std::FILE* fp = open_output(name);
   if (fp == nullptr) show_error("Cannot open output file [%s]", name.c_str());
   return fp;
@@ -205,6 +213,7 @@ std::FILE* open_named_output_file(const std::string& name) {
     show_error("Bad output file [%s]", name.c_str());
     return nullptr;
   }
+  warn_when_input_name(name);
   std::FILE* fp = open_output(name);
   if (fp == nullptr) show_error("Cannot open output file [%s]", name.c_str());
   return fp;

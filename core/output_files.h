@@ -30,9 +30,10 @@ extern std::string phylip_outname;
 
 // Opens root + extension (root ends in '.'; the extension has no dot) and stores
 // that name in name. Warns "Output file name is the same as input file." when the
-// name equals infile. Null after "Cannot open output file [%s]".
+// name equals infile (or a loaded profile's file). Null after "Cannot open output file [%s]".
 std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension);
-// Opens the given name. Null after "Bad output file [%s]" (empty name) or
+// Opens the given name, with the same warning as the derived opener when it
+// names the input. Null after "Bad output file [%s]" (empty name) or
 // "Cannot open output file [%s]".
 std::FILE* open_named_output_file(const std::string& name);
 
