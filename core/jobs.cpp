@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/aln_output.h"
 #include "core/messages.h"
@@ -33,6 +35,81 @@ std::string log_file_name;
 // ===========================================================================
 
 namespace {
+
+class StoreUntilDone;
+// The job running now (jobs do not nest).
+StoreUntilDone* running_job = nullptr;
+
+// What a job may change in the store, kept from its start, and in the window
+// program the guide tree files it replaces; put back unless the job is marked
+// as done.
+class StoreUntilDone {
+ public:
+  StoreUntilDone()
+      : lengths_(seq_lengths),
+        codes_(seq_codes),
+        order_(output_index),
+        weights_(seq_weights),
+        count_(seq_count),
+        max_length_(max_aln_length),
+        mask1_(profile1_gap_mask),
+        mask2_(profile2_gap_mask),
+        mask1_type_(profile1_mask_type),
+        mask2_type_(profile2_mask_type),
+        mask1_name_(profile1_mask_name),
+        mask2_name_(profile2_mask_name) {
+    running_job = this;
+  }
+  StoreUntilDone(const StoreUntilDone&) = delete;
+  StoreUntilDone& operator=(const StoreUntilDone&) = delete;
+  ~StoreUntilDone() {
+    running_job = nullptr;
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+      if (done_) {
+        release_kept_file(*it);
+      } else {
+        restore_kept_file(*it);
+      }
+    }
+    if (done_) return;
+    seq_lengths.swap(lengths_);
+    seq_codes.swap(codes_);
+    output_index.swap(order_);
+    seq_weights.swap(weights_);
+    seq_count = count_;
+    max_aln_length = max_length_;
+    profile1_gap_mask.swap(mask1_);
+    profile2_gap_mask.swap(mask2_);
+    profile1_mask_type = mask1_type_;
+    profile2_mask_type = mask2_type_;
+    profile1_mask_name.swap(mask1_name_);
+    profile2_mask_name.swap(mask2_name_);
+  }
+  // The job did its work: the store keeps what it did.
+  bool done() {
+    done_ = true;
+    return true;
+  }
+  // A file the job is about to replace. In the window a failed job leaves every
+  // file as it was, the guide trees of its earlier stages included; a batch run
+  // keeps them, as its report says they were created.
+  void keep_file(const std::string& name) {
+    if (interactive) files_.push_back(keep_file_contents(name));
+  }
+
+ private:
+  bool done_ = false;
+  std::vector<KeptFile> files_;
+  std::vector<int> lengths_;
+  std::vector<std::vector<ResidueCode>> codes_;
+  std::vector<int> order_;
+  std::vector<int> weights_;
+  int count_;
+  int max_length_;
+  std::vector<int> mask1_, mask2_;
+  int mask1_type_, mask2_type_;
+  std::string mask1_name_, mask2_name_;
+};
 
 void open_log(int stage) {
   if (!keep_log_file) return;
@@ -64,6 +141,7 @@ std::FILE* open_guide_tree_file(std::string& name, const std::string& root) {
 
 // Writes the tree of sequences first..first+count-1 and completes the file.
 bool write_tree_file(std::FILE*& file, int first, int count, const std::string& name) {
+  if (running_job != nullptr) running_job->keep_file(name);
   if (!write_guide_tree(file, first, count)) return false;
   show_info("Guide tree        file created:   [%s]", name.c_str());
   return true;
@@ -87,59 +165,6 @@ void identity_distances(int first, int last, bool whole_percent) {
     }
   }
 }
-
-// What a job may change in the store, kept from its start; put back unless the
-// job is marked as done.
-class StoreUntilDone {
- public:
-  StoreUntilDone()
-      : lengths_(seq_lengths),
-        codes_(seq_codes),
-        order_(output_index),
-        weights_(seq_weights),
-        count_(seq_count),
-        max_length_(max_aln_length),
-        mask1_(profile1_gap_mask),
-        mask2_(profile2_gap_mask),
-        mask1_type_(profile1_mask_type),
-        mask2_type_(profile2_mask_type),
-        mask1_name_(profile1_mask_name),
-        mask2_name_(profile2_mask_name) {}
-  StoreUntilDone(const StoreUntilDone&) = delete;
-  StoreUntilDone& operator=(const StoreUntilDone&) = delete;
-  ~StoreUntilDone() {
-    if (done_) return;
-    seq_lengths.swap(lengths_);
-    seq_codes.swap(codes_);
-    output_index.swap(order_);
-    seq_weights.swap(weights_);
-    seq_count = count_;
-    max_aln_length = max_length_;
-    profile1_gap_mask.swap(mask1_);
-    profile2_gap_mask.swap(mask2_);
-    profile1_mask_type = mask1_type_;
-    profile2_mask_type = mask2_type_;
-    profile1_mask_name.swap(mask1_name_);
-    profile2_mask_name.swap(mask2_name_);
-  }
-  // The job did its work: the store keeps what it did.
-  bool done() {
-    done_ = true;
-    return true;
-  }
-
- private:
-  bool done_ = false;
-  std::vector<int> lengths_;
-  std::vector<std::vector<ResidueCode>> codes_;
-  std::vector<int> order_;
-  std::vector<int> weights_;
-  int count_;
-  int max_length_;
-  std::vector<int> mask1_, mask2_;
-  int mask1_type_, mask2_type_;
-  std::string mask1_name_, mask2_name_;
-};
 
 // Ends a job before its outputs are written: they, and a guide tree file not
 // yet written, keep their old contents; the running log is kept.

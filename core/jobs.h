@@ -14,8 +14,11 @@ extern std::string log_file_name;
 // A job that fails returns false after its messages and leaves the store as it
 // found it (sequences, gaps, output order, weights, the profiles' masks): the
 // alignment outputs opened for it are dropped unwritten and a guide tree it was
-// about to write keeps its old file. The distance matrix is work space that
-// every job fills before it reads it, so it is not put back.
+// about to write keeps its old file; in the window program (interactive) the
+// guide trees that its earlier stages completed get their old files back too
+// (or go, when there were none). Its log files stay, as the record of what
+// happened. The distance matrix is work space that every job fills before it
+// reads it, so it is not put back.
 bool run_complete_alignment(std::string& tree_name);
 bool run_guide_tree_only(std::string& tree_name);
 bool run_alignment_from_tree(std::string& tree_name);

@@ -281,3 +281,71 @@ void discard_alignment_outputs() {
     discard_output_file(*fp);
   }
 }
+
+namespace {
+
+// The hidden names of kept files, with the slots through which a signal removes them.
+std::map<std::string, UnfinishedName*>& kept_backups() {
+  static std::map<std::string, UnfinishedName*> backups;
+  return backups;
+}
+
+void drop_backup(KeptFile& kept) {
+  if (kept.backup.empty()) return;
+  unlink(kept.backup.c_str());
+  auto it = kept_backups().find(kept.backup);
+  if (it != kept_backups().end()) {
+    forget_unfinished_output(it->second);
+    kept_backups().erase(it);
+  }
+  kept.backup.clear();
+}
+
+}  // namespace
+
+KeptFile keep_file_contents(const std::string& name) {
+  KeptFile kept;
+  kept.name = name;
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0) return kept;
+  kept.existed = true;
+  // Only a plain file is replaced by renaming; devices and pipes are written
+  // directly and cannot be given back.
+  if (!S_ISREG(st.st_mode)) return kept;
+  install_interrupt_handlers();
+  const std::string directory = directory_of(name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string backup = directory + "/.quenlora-" + random_suffix();
+    sigset_t saved;
+    hold_interrupt_signals(&saved);
+    const bool linked = link(name.c_str(), backup.c_str()) == 0;
+    const int link_errno = errno;
+    if (linked) kept_backups()[backup] = remember_unfinished_output(backup.c_str());
+    release_interrupt_signals(&saved);
+    if (linked) {
+      kept.backup = backup;
+      return kept;
+    }
+    if (link_errno != EEXIST) break;
+  }
+  return kept;
+}
+
+void restore_kept_file(KeptFile& kept) {
+  if (!kept.backup.empty()) {
+    if (std::rename(kept.backup.c_str(), kept.name.c_str()) == 0) {
+      auto it = kept_backups().find(kept.backup);
+      if (it != kept_backups().end()) {
+        forget_unfinished_output(it->second);
+        kept_backups().erase(it);
+      }
+      kept.backup.clear();
+    } else {
+      drop_backup(kept);
+    }
+  } else if (!kept.existed) {
+    unlink(kept.name.c_str());
+  }
+}
+
+void release_kept_file(KeptFile& kept) { drop_backup(kept); }

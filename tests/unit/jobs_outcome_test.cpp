@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -178,10 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A score matrix that lacks the residues fails the alignment stage after the
-// guide tree was made: the guide tree is that stage's finished result, the
-// alignment output stays as it was and the store goes back.
+// guide tree was written: in the window the guide tree file goes back to what
+// it was (an old one kept, a new one gone), the alignment output stays as it
+// was and the store goes back. A batch run keeps the tree it reported.
 TEST(JobFailure, AnAlignmentStageFailureAfterTheGuideTree) {
+  for (const char* old_tree : {"", "((alpha:0.1,beta:0.1):0.1,gamma:0.2);\n"}) {
   ScratchDir dir;
+  if (*old_tree != '\0') write_text("three.dnd", old_tree);
   load_gapped();
   write_text("acd.mat", "   A  C  D\nA  4  0 -2\nC  0  9 -3\nD -2 -3  6\n");
   reset_all_gaps = true;
@@ -197,7 +201,34 @@ TEST(JobFailure, AnAlignmentStageFailureAfterTheGuideTree) {
   EXPECT_FALSE(run_complete_alignment(tree));
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("ERROR: residue K not found in user matrix"), std::string::npos) << out;
+  const std::vector<std::string>& lines = status.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Guide tree        file created:   [three.dnd]"), lines.end());
   EXPECT_TRUE(store_state() == before);
+  if (*old_tree != '\0') {
+    EXPECT_EQ(read_file("three.dnd"), old_tree);
+    EXPECT_EQ(folder_names(), (std::set<std::string>{"acd.mat", "three.dnd"}));
+  } else {
+    EXPECT_EQ(folder_names(), (std::set<std::string>{"acd.mat"}));
+  }
+  user_matrix = free_user_matrix(user_matrix);
+  matrix = "id";
+  matrix_choice = 1;
+  }
+}
+
+TEST(JobFailure, ABatchRunKeepsTheGuideTreeItReported) {
+  ScratchDir dir;
+  load_gapped();
+  write_text("acd.mat", "   A  C  D\nA  4  0 -2\nC  0  9 -3\nD -2 -3  6\n");
+  user_matrix = read_score_matrix_file("acd.mat");
+  matrix = "acd.mat";
+  matrix_choice = 2;
+  interactive = false;
+  ::testing::internal::CaptureStdout();
+  std::string tree;
+  EXPECT_FALSE(run_complete_alignment(tree));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Guide tree        file created:   [three.dnd]"), std::string::npos) << out;
   EXPECT_EQ(folder_names(), (std::set<std::string>{"acd.mat", "three.dnd"}));
   user_matrix = free_user_matrix(user_matrix);
   matrix = "id";
