@@ -13,6 +13,7 @@
 
 #include "core/jobs.h"
 #include "core/messages.h"
+#include "core/output_files.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 #include "gui/app/callback_guard.h"
@@ -50,7 +51,7 @@ TreeDialog sequences_from_tree_dialog;
 
 // The watch cursor over a job: set when the outputs are open and the dialog is
 // removed; on the way out (the job done or an exception) the arrow cursor comes
-// back and the status line shows its last line.
+// back, the status line shows its last line, and no output stays open.
 class JobCursor {
  public:
   explicit JobCursor(WindoW& dialog) {
@@ -64,6 +65,7 @@ class JobCursor {
   void finish() {
     if (finished_) return;
     finished_ = true;
+    discard_alignment_outputs();
     ArrowCursor();
     flush_status_line();
   }
