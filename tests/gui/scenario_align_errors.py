@@ -25,7 +25,7 @@ format" is left to the unit tests.)
 import os
 import sys
 
-from driver import BLUE, MAIN_TITLE, Session, box_message, run
+from driver import MAIN_TITLE, Session, box_message, run
 from scenario_align_jobs import check_dialog, dialog_rect, press, shown_names, status_line
 
 SUBMENU = "Alignment Parameters"
@@ -47,37 +47,20 @@ def files_of(s):
     return sorted(n for n in os.listdir(s.work) if n != "program.log")
 
 
-def status_items(s):
-    """The posted Alignment menu, its submenu and {label: (rect, label text,
-    marked)} of the submenu's status items (toggle buttons with blue labels)."""
+def reset_marks(s):
+    """The marks of the two gap-reset items of the "Alignment Parameters" submenu."""
     menu, items = s.open_menu("Alignment")
     sub = s._open_submenu(menu, items, SUBMENU)[0]
-    entries = {}
-    for item in s.menu_items(sub):
-        label = None if item.label else (s.read_texts(item.rect, BLUE) or [None])[0]
-        if label is not None:
-            entries[label.text] = (item, s._marked(item.rect, label))
-    return menu, sub, entries
-
-
-def close_menus(s, menu, sub):
+    marks = {i.label: i.marked for i in s.menu_items(sub)}
     for window in (sub, menu):
         if any(w.id == window.id for w in s.top_windows()):
             s.dismiss_menu(window)
-
-
-def reset_marks(s):
-    menu, sub, entries = status_items(s)
-    close_menus(s, menu, sub)
-    print(f"marks: { {k: v[1] for k, v in entries.items()} }")
-    return entries[RESET_NEW][1], entries[RESET_ALL][1]
+    print(f"marks: {marks}")
+    return marks[RESET_NEW], marks[RESET_ALL]
 
 
 def toggle(s, label):
-    menu, sub, entries = status_items(s)
-    s.click_at(*entries[label][0].centre)
-    s.wait_for(f"the menus to close after {label!r}",
-               lambda: all(w.id not in (menu.id, sub.id) for w in s.top_windows()), 5)
+    s.pick("Alignment", label, SUBMENU)
 
 
 def scenario(args):
