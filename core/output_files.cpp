@@ -333,6 +333,14 @@ KeptFile keep_file_contents(const std::string& name) {
 
 void restore_kept_file(KeptFile& kept) {
   if (!kept.backup.empty()) {
+    // Still the same file (it was never replaced): renaming one of its names
+    // over the other would do nothing and leave the hidden name behind.
+    struct stat now, old;
+    if (stat(kept.name.c_str(), &now) == 0 && stat(kept.backup.c_str(), &old) == 0 && now.st_dev == old.st_dev &&
+        now.st_ino == old.st_ino) {
+      drop_backup(kept);
+      return;
+    }
     if (std::rename(kept.backup.c_str(), kept.name.c_str()) == 0) {
       auto it = kept_backups().find(kept.backup);
       if (it != kept_backups().end()) {

@@ -2,8 +2,8 @@
 // the two gap-reset toggles.
 //
 // 1. The commands' dialogs and the steps every ALIGN action shares
-// 2. Menu commands
-// 3. ALIGN and OK actions
+// 2. ALIGN and OK actions
+// 3. Menu commands
 // 4. Gap-reset toggles and the menu
 
 #include <sys/stat.h>
@@ -124,7 +124,7 @@ void after_profile_job(bool succeeded, const std::string& infile_before, bool re
 }
 
 // ===========================================================================
-// 3. ALIGN and OK actions (declared here for the menu commands)
+// 2. ALIGN and OK actions
 // ===========================================================================
 
 void complete_alignment_ok(ButtoN) {
@@ -220,7 +220,7 @@ void guide_tree_only_ok(ButtoN) {
 }
 
 // ===========================================================================
-// 2. Menu commands
+// 3. Menu commands
 // ===========================================================================
 
 void complete_alignment_menu(IteM) {

@@ -324,4 +324,34 @@ TEST(JobOutputs, ABatchOpeningDropsOutputsLeftOpen) {
   EXPECT_EQ(folder_names(), (std::set<std::string>{"three.aln"}));
 }
 
+// The files a job replaces, kept so that a failed job can give them back.
+TEST(KeptFiles, GivenBackOrReleasedWithoutATrace) {
+  ScratchDir dir;
+  auto replace = [](const char* name, const char* text) {
+    std::FILE* f = open_named_output_file(name);
+    std::fputs(text, f);
+    ASSERT_TRUE(finish_output_file(f));
+  };
+  // Replaced, then given back.
+  write_text("a.dnd", "old\n");
+  KeptFile a = keep_file_contents("a.dnd");
+  replace("a.dnd", "new\n");
+  restore_kept_file(a);
+  EXPECT_EQ(read_file("a.dnd"), "old\n");
+  // Never replaced, then given back.
+  KeptFile b = keep_file_contents("a.dnd");
+  restore_kept_file(b);
+  EXPECT_EQ(read_file("a.dnd"), "old\n");
+  // Made where there was nothing, then given back: gone.
+  KeptFile c = keep_file_contents("c.dnd");
+  replace("c.dnd", "new\n");
+  restore_kept_file(c);
+  // Replaced, and the job succeeded.
+  KeptFile d = keep_file_contents("a.dnd");
+  replace("a.dnd", "newer\n");
+  release_kept_file(d);
+  EXPECT_EQ(read_file("a.dnd"), "newer\n");
+  EXPECT_EQ(folder_names(), (std::set<std::string>{"a.dnd"}));
+}
+
 }  // namespace
