@@ -40,6 +40,8 @@ const std::vector<OutputFormat>& output_formats() {
 
 bool open_selected_outputs(const std::string& root) {
   const std::vector<OutputFormat>& formats = output_formats();
+  // Outputs still open from an earlier opening were never written: drop them.
+  discard_alignment_outputs();
   if (std::none_of(formats.begin(), formats.end(), [](const OutputFormat& f) { return *f.selected; })) {
     show_error("You must select an alignment output format");
     return false;
@@ -64,7 +66,10 @@ bool write_selected_outputs(int first, int last) {
   for (int p = first; p <= last; ++p) length = std::max(length, seq_lengths[output_index[p]]);
   bool all_written = true;
   for (const OutputFormat& format : output_formats()) {
-    if (!*format.selected || *format.file == nullptr) continue;
+    // Every output that was opened is written, whatever the selection says now:
+    // the window opens them before the job, and a format may be switched off
+    // meanwhile.
+    if (*format.file == nullptr) continue;
     std::string name = output_file_name(*format.file);
     if (name.empty()) name = *format.name;
     if (!format.writer(*format.file, 1, length, first, last)) {

@@ -544,6 +544,10 @@ bool read_command_line_sequences() {
   int count = read_sequence_file(1, false);
   if (count < 2) {
     std::printf("\nNo. of seqs. read = %d. No alignment!\n", count);
+    // The window program goes on after this: it starts with nothing loaded, as
+    // before the command line, not with a lone sequence nobody counted.
+    if (count > 0) free_sequence_store(count);
+    infile.clear();
     end_program(1);
   }
   seq_count = count;
@@ -558,21 +562,28 @@ bool load_command_line_profiles() {
   if (const OptionRow* row = given(file_options, "profile1")) {
     std::string value = value_of(row);
     if (value.empty()) command_error("Bad profile 1 file name");
+    // A refused profile leaves what was loaded, and the file name that goes with it.
+    const std::string before = infile;
     infile = value;
     profile_number = 1;
-    if (load_profile() <= 0 || seq_count <= 0) end_program(1);
+    if (load_profile() <= 0 || seq_count <= 0) {
+      infile = before;
+      end_program(1);
+    }
     profile1 = infile;
   }
   if (const OptionRow* row = given(file_options, "profile2")) {
     std::string value = value_of(row);
     if (value.empty()) command_error("Bad profile 2 file name");
     if (profile1_empty) command_error("Only 1 profile file (profile 2) specified.");
+    const std::string before = infile;
     infile = value;
     profile_number = 2;
     load_profile();
     if (seq_count > profile1_count) {
       both = true;
     } else {
+      infile = before;
       command_error("No sequences read from profile 2");
     }
     profile2 = infile;

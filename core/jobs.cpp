@@ -5,7 +5,8 @@
 // 3. Gap reset and gap fixing
 //
 // A job that stops early leaves every file it would have written as it was: the
-// outputs opened for it are dropped, not left half-written.
+// outputs opened for it are dropped, not left half-written; and it leaves the
+// store as it found it, so the window shows what it showed before.
 
 #include "core/jobs.h"
 
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/aln_output.h"
 #include "core/messages.h"
@@ -32,6 +35,81 @@ std::string log_file_name;
 // ===========================================================================
 
 namespace {
+
+class StoreUntilDone;
+// The job running now (jobs do not nest).
+StoreUntilDone* running_job = nullptr;
+
+// What a job may change in the store, kept from its start, and in the window
+// program the guide tree files it replaces; put back unless the job is marked
+// as done.
+class StoreUntilDone {
+ public:
+  StoreUntilDone()
+      : lengths_(seq_lengths),
+        codes_(seq_codes),
+        order_(output_index),
+        weights_(seq_weights),
+        count_(seq_count),
+        max_length_(max_aln_length),
+        mask1_(profile1_gap_mask),
+        mask2_(profile2_gap_mask),
+        mask1_type_(profile1_mask_type),
+        mask2_type_(profile2_mask_type),
+        mask1_name_(profile1_mask_name),
+        mask2_name_(profile2_mask_name) {
+    running_job = this;
+  }
+  StoreUntilDone(const StoreUntilDone&) = delete;
+  StoreUntilDone& operator=(const StoreUntilDone&) = delete;
+  ~StoreUntilDone() {
+    running_job = nullptr;
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+      if (done_) {
+        release_kept_file(*it);
+      } else {
+        restore_kept_file(*it);
+      }
+    }
+    if (done_) return;
+    seq_lengths.swap(lengths_);
+    seq_codes.swap(codes_);
+    output_index.swap(order_);
+    seq_weights.swap(weights_);
+    seq_count = count_;
+    max_aln_length = max_length_;
+    profile1_gap_mask.swap(mask1_);
+    profile2_gap_mask.swap(mask2_);
+    profile1_mask_type = mask1_type_;
+    profile2_mask_type = mask2_type_;
+    profile1_mask_name.swap(mask1_name_);
+    profile2_mask_name.swap(mask2_name_);
+  }
+  // The job did its work: the store keeps what it did.
+  bool done() {
+    done_ = true;
+    return true;
+  }
+  // A file the job is about to replace. In the window a failed job leaves every
+  // file as it was, the guide trees of its earlier stages included; a batch run
+  // keeps them, as its report says they were created.
+  void keep_file(const std::string& name) {
+    if (interactive) files_.push_back(keep_file_contents(name));
+  }
+
+ private:
+  bool done_ = false;
+  std::vector<KeptFile> files_;
+  std::vector<int> lengths_;
+  std::vector<std::vector<ResidueCode>> codes_;
+  std::vector<int> order_;
+  std::vector<int> weights_;
+  int count_;
+  int max_length_;
+  std::vector<int> mask1_, mask2_;
+  int mask1_type_, mask2_type_;
+  std::string mask1_name_, mask2_name_;
+};
 
 void open_log(int stage) {
   if (!keep_log_file) return;
@@ -63,6 +141,7 @@ std::FILE* open_guide_tree_file(std::string& name, const std::string& root) {
 
 // Writes the tree of sequences first..first+count-1 and completes the file.
 bool write_tree_file(std::FILE*& file, int first, int count, const std::string& name) {
+  if (running_job != nullptr) running_job->keep_file(name);
   if (!write_guide_tree(file, first, count)) return false;
   show_info("Guide tree        file created:   [%s]", name.c_str());
   return true;
@@ -89,15 +168,16 @@ void identity_distances(int first, int last, bool whole_percent) {
 
 // Ends a job before its outputs are written: they, and a guide tree file not
 // yet written, keep their old contents; the running log is kept.
-void stop_job(std::FILE*& tree_file) {
+bool stop_job(std::FILE*& tree_file) {
   discard_output_file(tree_file);
   discard_alignment_outputs();
   close_log();
+  return false;
 }
 
-void stop_job() {
+bool stop_job() {
   std::FILE* none = nullptr;
-  stop_job(none);
+  return stop_job(none);
 }
 
 // The pairwise stage from column c0 on, then the guide tree of all sequences
@@ -105,8 +185,7 @@ void stop_job() {
 bool pairwise_and_tree_stage(std::FILE*& tree_file, std::string& tree_name, int c0) {
   if (!pairwise_stage(0, seq_count, c0, seq_count) ||
       (seq_count >= 2 && !write_tree_file(tree_file, 1, seq_count, tree_name))) {
-    stop_job(tree_file);
-    return false;
+    return stop_job(tree_file);
   }
   return true;
 }
@@ -116,10 +195,7 @@ bool pairwise_and_tree_stage(std::FILE*& tree_file, std::string& tree_name, int 
 bool profile_tree_stage(int first, int count, std::string& tree_name, const std::string& file_name) {
   identity_distances(first, first + count - 1, true);
   std::FILE* tree_file = open_guide_tree_file(tree_name, get_file_root(file_name));
-  if (tree_file == nullptr || !write_tree_file(tree_file, first, count, tree_name)) {
-    stop_job(tree_file);
-    return false;
-  }
+  if (tree_file == nullptr || !write_tree_file(tree_file, first, count, tree_name)) return stop_job(tree_file);
   return true;
 }
 
@@ -129,7 +205,8 @@ bool profile_tree_stage(int first, int count, std::string& tree_name, const std:
 // 2. The five jobs
 // ===========================================================================
 
-void run_complete_alignment(std::string& tree_name) {
+bool run_complete_alignment(std::string& tree_name) {
+  StoreUntilDone store;
   // A very large set of sequences gets its distance matrix only when a job needs it.
   size_distance_matrix(seq_count);
   open_log(1);
@@ -143,16 +220,18 @@ void run_complete_alignment(std::string& tree_name) {
   }
   save_parameter_file();
   if (resetting_gaps()) strip_gaps_all();
-  if (!pairwise_and_tree_stage(tree_file, tree_name, 0)) return;
+  if (!pairwise_and_tree_stage(tree_file, tree_name, 0)) return false;
   close_log();
   open_log(2);
   if (align_progressively(0, tree_name) <= 0) return stop_job();
   close_log();
-  write_selected_outputs(1, seq_count);
+  if (!write_selected_outputs(1, seq_count)) return false;
   tree_name.clear();
+  return store.done();
 }
 
-void run_guide_tree_only(std::string& tree_name) {
+bool run_guide_tree_only(std::string& tree_name) {
+  StoreUntilDone store;
   // A very large set of sequences gets its distance matrix only when a job needs it.
   size_distance_matrix(seq_count);
   open_log(1);
@@ -173,9 +252,11 @@ void run_guide_tree_only(std::string& tree_name) {
   if (!write_tree_file(tree_file, 1, seq_count, tree_name)) return stop_job(tree_file);
   tree_name.clear();
   close_log();
+  return store.done();
 }
 
-void run_alignment_from_tree(std::string& tree_name) {
+bool run_alignment_from_tree(std::string& tree_name) {
+  StoreUntilDone store;
   // A very large set of sequences gets its distance matrix only when a job needs it.
   size_distance_matrix(seq_count);
   open_log(2);
@@ -198,11 +279,13 @@ void run_alignment_from_tree(std::string& tree_name) {
   save_parameter_file();
   if (align_progressively(0, tree_name) <= 0) return stop_job();
   close_log();
-  write_selected_outputs(1, seq_count);
+  if (!write_selected_outputs(1, seq_count)) return false;
   tree_name.clear();
+  return store.done();
 }
 
-void run_sequences_to_profile(std::string& tree_name) {
+bool run_sequences_to_profile(std::string& tree_name) {
+  StoreUntilDone store;
   // A very large set of sequences gets its distance matrix only when a job needs it.
   size_distance_matrix(seq_count);
   open_log(1);
@@ -232,18 +315,23 @@ void run_sequences_to_profile(std::string& tree_name) {
       tree_file = open_guide_tree_file(tree_name, root);
       if (tree_file == nullptr) return stop_job();
     }
-    if (!pairwise_and_tree_stage(tree_file, tree_name, profile1_count - 1)) return;
+    if (!pairwise_and_tree_stage(tree_file, tree_name, profile1_count - 1)) return false;
   }
-  if (newtree) return stop_job();  // the guide tree is the result
+  if (newtree) {  // the guide tree is the result
+    stop_job();
+    return store.done();
+  }
   close_log();
   open_log(2);
   if (add_sequences_to_profile(profile1_count - 1, tree_name) <= 0) return stop_job();
   close_log();
-  write_selected_outputs(1, seq_count);
+  if (!write_selected_outputs(1, seq_count)) return false;
   tree_name.clear();
+  return store.done();
 }
 
-void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tree) {
+bool run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tree) {
+  StoreUntilDone store;
   // A very large set of sequences gets its distance matrix only when a job needs it.
   size_distance_matrix(seq_count);
   open_log(1);
@@ -261,12 +349,17 @@ void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tr
   const bool reuse1 = profile1_count >= 2 && usetree1;
   const bool reuse2 = (seq_count - profile1_count) >= 2 && usetree2;
   save_parameter_file();
-  if (!reuse1 && profile1_count >= 2 && !profile_tree_stage(1, profile1_count, profile1_tree, profile1)) return;
+  if (!reuse1 && profile1_count >= 2 && !profile_tree_stage(1, profile1_count, profile1_tree, profile1)) {
+    return false;
+  }
   if (!reuse2 && seq_count - profile1_count >= 2 &&
       !profile_tree_stage(profile1_count + 1, seq_count - profile1_count, profile2_tree, profile2)) {
-    return;
+    return false;
   }
-  if (newtree1 || newtree2) return stop_job();  // the guide trees are the result
+  if (newtree1 || newtree2) {  // the guide trees are the result
+    stop_job();
+    return store.done();
+  }
   if (align_profiles_initially() <= 0) return stop_job();
   strip_gaps_profile1();
   strip_gaps_profile2();
@@ -274,9 +367,10 @@ void run_profile_to_profile(std::string& profile1_tree, std::string& profile2_tr
   open_log(2);
   if (align_profile_to_profile(profile1_tree, profile2_tree) <= 0) return stop_job();
   close_log();
-  write_selected_outputs(1, seq_count);
+  if (!write_selected_outputs(1, seq_count)) return false;
   profile1_tree.clear();
   profile2_tree.clear();
+  return store.done();
 }
 
 // ===========================================================================

@@ -188,13 +188,21 @@ std::FILE* open_output_file(const std::string& name) {
   return open_output(name);
 }
 
-std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension) {
-  name = root + extension;
-  // A profile job reads two files and infile names only the last one: warn for
-  // either profile as well, so that replacing profile 1 is never silent.
+namespace {
+
+// A profile job reads two files and infile names only the last one: warn for
+// either profile as well, so that replacing profile 1 is never silent.
+void warn_when_input_name(const std::string& name) {
   if (name == infile || (!profile1_empty && name == profile1) || (!profile2_empty && name == profile2)) {
     show_warning("Output file name is the same as input file.");
   }
+}
+
+}  // namespace
+
+std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension) {
+  name = root + extension;
+  warn_when_input_name(name);
   std::FILE* fp = open_output(name);
   if (fp == nullptr) show_error("Cannot open output file [%s]", name.c_str());
   return fp;
@@ -205,6 +213,7 @@ std::FILE* open_named_output_file(const std::string& name) {
     show_error("Bad output file [%s]", name.c_str());
     return nullptr;
   }
+  warn_when_input_name(name);
   std::FILE* fp = open_output(name);
   if (fp == nullptr) show_error("Cannot open output file [%s]", name.c_str());
   return fp;
@@ -272,3 +281,79 @@ void discard_alignment_outputs() {
     discard_output_file(*fp);
   }
 }
+
+namespace {
+
+// The hidden names of kept files, with the slots through which a signal removes them.
+std::map<std::string, UnfinishedName*>& kept_backups() {
+  static std::map<std::string, UnfinishedName*> backups;
+  return backups;
+}
+
+void drop_backup(KeptFile& kept) {
+  if (kept.backup.empty()) return;
+  unlink(kept.backup.c_str());
+  auto it = kept_backups().find(kept.backup);
+  if (it != kept_backups().end()) {
+    forget_unfinished_output(it->second);
+    kept_backups().erase(it);
+  }
+  kept.backup.clear();
+}
+
+}  // namespace
+
+KeptFile keep_file_contents(const std::string& name) {
+  KeptFile kept;
+  kept.name = name;
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0) return kept;
+  kept.existed = true;
+  // Only a plain file is replaced by renaming; devices and pipes are written
+  // directly and cannot be given back.
+  if (!S_ISREG(st.st_mode)) return kept;
+  install_interrupt_handlers();
+  const std::string directory = directory_of(name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string backup = directory + "/.quenlora-" + random_suffix();
+    sigset_t saved;
+    hold_interrupt_signals(&saved);
+    const bool linked = link(name.c_str(), backup.c_str()) == 0;
+    const int link_errno = errno;
+    if (linked) kept_backups()[backup] = remember_unfinished_output(backup.c_str());
+    release_interrupt_signals(&saved);
+    if (linked) {
+      kept.backup = backup;
+      return kept;
+    }
+    if (link_errno != EEXIST) break;
+  }
+  return kept;
+}
+
+void restore_kept_file(KeptFile& kept) {
+  if (!kept.backup.empty()) {
+    // Still the same file (it was never replaced): renaming one of its names
+    // over the other would do nothing and leave the hidden name behind.
+    struct stat now, old;
+    if (stat(kept.name.c_str(), &now) == 0 && stat(kept.backup.c_str(), &old) == 0 && now.st_dev == old.st_dev &&
+        now.st_ino == old.st_ino) {
+      drop_backup(kept);
+      return;
+    }
+    if (std::rename(kept.backup.c_str(), kept.name.c_str()) == 0) {
+      auto it = kept_backups().find(kept.backup);
+      if (it != kept_backups().end()) {
+        forget_unfinished_output(it->second);
+        kept_backups().erase(it);
+      }
+      kept.backup.clear();
+    } else {
+      drop_backup(kept);
+    }
+  } else if (!kept.existed) {
+    unlink(kept.name.c_str());
+  }
+}
+
+void release_kept_file(KeptFile& kept) { drop_backup(kept); }

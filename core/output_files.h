@@ -30,9 +30,10 @@ extern std::string phylip_outname;
 
 // Opens root + extension (root ends in '.'; the extension has no dot) and stores
 // that name in name. Warns "Output file name is the same as input file." when the
-// name equals infile. Null after "Cannot open output file [%s]".
+// name equals infile (or a loaded profile's file). Null after "Cannot open output file [%s]".
 std::FILE* open_derived_output_file(const std::string& root, std::string& name, const char* extension);
-// Opens the given name. Null after "Bad output file [%s]" (empty name) or
+// Opens the given name, with the same warning as the derived opener when it
+// names the input. Null after "Bad output file [%s]" (empty name) or
 // "Cannot open output file [%s]".
 std::FILE* open_named_output_file(const std::string& name);
 
@@ -64,3 +65,18 @@ void discard_output_file(std::FILE*& file);
 void discard_alignment_outputs();
 // The name an open output will take (empty for a file the openers did not open).
 std::string output_file_name(std::FILE* file);
+
+// What a name holds before a job replaces it, so that a job that fails later can
+// give it back: an existing file stays reachable under a hidden name beside it
+// (removed should a signal end the program) until the job ends.
+struct KeptFile {
+  std::string name;
+  std::string backup;   // the hidden second name of the old file; empty when none
+  bool existed = false; // the name held something before
+};
+KeptFile keep_file_contents(const std::string& name);
+// The name holds again what it held when it was kept (nothing, when it held
+// nothing); the hidden name goes.
+void restore_kept_file(KeptFile& kept);
+// The job succeeded: the hidden name goes, the name keeps its new contents.
+void release_kept_file(KeptFile& kept);
