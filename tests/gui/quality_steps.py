@@ -1,0 +1,117 @@
+"""Steps the quality scenarios share: reading the quality curve and the shaded
+cells of a sequence panel, finding the sliders of a quality dialog, and the
+Quality menu's status item (drawn in blue while enabled, which the menu reader
+of the driver does not read)."""
+import time
+
+from driver import BLUE, GREY
+
+# The panels' courier at 10 points: cells 8 pixels wide and 15 high, descent 3.
+CELL_WIDTH = 8
+LINE_HEIGHT = 15
+DESCENT = 3
+HEADER_LINES = 1
+EXCEPTION_GREY = (150, 150, 150)
+SEGMENT_GREY = (63, 63, 63)
+
+
+def column_x(panel, column, first_column=0):
+    """The screen x of the curve's point of a column: the inner left edge, one
+    standard character, half a cell."""
+    return panel.rect[0] + 1 + CELL_WIDTH + CELL_WIDTH // 2 + (column - first_column) * CELL_WIDTH
+
+
+def curve_y_of_score(panel, score):
+    """The screen y where the curve lies for a score: 100 is 50 pixels above
+    the panel's inner bottom (one pixel above the frame), 0 on it."""
+    inner_bottom = panel.rect[1] + panel.rect[3] - 2
+    return inner_bottom - int(score * 50 / 100.0)
+
+
+def curve_heights(s, panel, pairs):
+    """The curve's y over each pair of equal columns (pair k holds columns 2k
+    and 2k + 1, so the curve is level between their points): for each pair,
+    the black pixels of the pixel column half-way between, in the quality
+    strip at the panel's foot."""
+    x, y, w, h = panel.rect
+    strip_top = y + h - 53
+    image = s.capture((x, strip_top, w, 53))
+    found = []
+    for k in range(pairs):
+        px = column_x(panel, 2 * k) + CELL_WIDTH // 2
+        ys = [yy for yy in range(strip_top, strip_top + 53) if image.pixel(px, yy) == (0, 0, 0)]
+        found.append(ys)
+    return found
+
+
+def shaded_cells(s, panel, colour, rows, columns):
+    """The (row, column) cells of the panel's rows whose box is painted in the
+    colour: at least a quarter of the cell's pixels have it."""
+    x, y, w, h = panel.rect
+    image = s.capture(panel.rect)
+    left = x + 1 + CELL_WIDTH
+    top = y + 1 + HEADER_LINES * LINE_HEIGHT + DESCENT + 1
+    cells = set()
+    for r in range(rows):
+        for c in range(columns):
+            cx, cy = left + c * CELL_WIDTH, top + r * LINE_HEIGHT
+            if cx + CELL_WIDTH > x + w or cy + LINE_HEIGHT > y + h:
+                continue
+            hits = sum(1 for yy in range(cy, cy + LINE_HEIGHT) for xx in range(cx, cx + CELL_WIDTH)
+                       if image.pixel(xx, yy) == colour)
+            if hits * 4 >= CELL_WIDTH * LINE_HEIGHT:
+                cells.add((r, c))
+    return cells
+
+
+def sliders(s, dialog):
+    """The horizontal scroll bars of a dialog, top to bottom."""
+    bars = [w for w in s.window(dialog.id).walk()
+            if w.viewable and not w.children and 8 <= w.rect[3] < 30 and 40 <= w.rect[2] <= 200
+            and w.rect[2] > 2 * w.rect[3]]
+    return sorted(bars, key=lambda w: w.rect[1])
+
+
+def label_value(s, dialog, label):
+    """The text after a label on its line: (the gap in blanks, the text)."""
+    texts = s.read_texts(s.window(dialog.id).rect)
+    for t in texts:
+        if t.text == label:
+            after = [u for u in texts if abs(u.y - t.y) <= 2 and u.x > t.x + t.w]
+            if not after:
+                return None
+            nearest = min(after, key=lambda u: u.x)
+            return (nearest.x - (t.x + t.w)) // 7, nearest.text
+    return None
+
+
+def exceptions_item(s):
+    """Posts the Quality menu: (menu, its third item's rectangle, its label,
+    enabled, marked)."""
+    menu, items = s.open_menu("Quality")
+    item = items[2]
+    enabled = True
+    label = s.read_texts(item.rect, BLUE)
+    if not label:
+        label = s.read_texts(item.rect, GREY)
+        enabled = False
+    text = label[0].text if label else ""
+    marked = bool(label) and s._marked(item.rect, label[0])
+    return menu, item, text, enabled, marked
+
+
+def toggle_exceptions(s):
+    """Picks "Show Exceptional Activities"; returns whether it is marked after."""
+    menu, item, text, enabled, _ = exceptions_item(s)
+    assert text == "Show Exceptional Activities" and enabled, f"third Quality item {text!r} enabled {enabled}"
+    s.click_at(*item.centre)
+    s.wait_for("the Quality menu to close", lambda: all(w.id != menu.id for w in s.top_windows()), 5)
+    s.settle()
+    menu, item, text, enabled, marked = exceptions_item(s)
+    s.dismiss_menu(menu)
+    return marked
+
+
+def wait_settled(s):
+    time.sleep(0.3)
+    s.settle()
