@@ -65,10 +65,11 @@ def shaded_cells(s, panel, colour, rows, columns):
 
 
 def sliders(s, dialog):
-    """The horizontal scroll bars of a dialog, top to bottom."""
+    """The horizontal scroll bars of a dialog, top to bottom: childless
+    windows 14 to 17 pixels high and under 100 wide (labels are 13 high,
+    buttons and popups 21 or more)."""
     bars = [w for w in s.window(dialog.id).walk()
-            if w.viewable and not w.children and 8 <= w.rect[3] < 30 and 40 <= w.rect[2] <= 200
-            and w.rect[2] > 2 * w.rect[3]]
+            if w.viewable and not w.children and 14 <= w.rect[3] <= 17 and 30 <= w.rect[2] < 100]
     return sorted(bars, key=lambda w: w.rect[1])
 
 
@@ -115,3 +116,11 @@ def toggle_exceptions(s):
 def wait_settled(s):
     time.sleep(0.3)
     s.settle()
+
+
+def move_aside(s, dialog):
+    """Moves a dialog below the main window, off the panels it would hide."""
+    main = s.main_window()
+    s.xdotool("windowmove", dialog.id, 20, main.rect[1] + main.rect[3] + 20)
+    s.wait_for("the dialog to move", lambda: s.window(dialog.id).rect[1] >= main.rect[1] + main.rect[3], 5)
+    wait_settled(s)

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The quality curve, "Score Parameters" and "Show Exceptional Activities".
+
+    scenario_quality_curve.py PROGRAM BUILD_DIR DATA_DIR FAMILY
+
+On a fixture whose columns come in equal pairs (so the curve is level over
+each pair), the curve under the alignment stands at the heights of the column
+scores computed on their own by quality_model.py. "Score Parameters" opens
+with its labels ("Score Plot Scale:", three blanks, the value in three places)
+and its sliders at the stored values; one step of the scale's slider makes the
+scale 6: the label is rewritten and the curve follows the scores at scale 6.
+The cutoff's slider rewrites its label as "Residue Exception Cutoff:".
+"Show Exceptional Activities" marks its item and paints exactly the model's
+exceptional residues in grey boxes; once more and they are gone. A matrix
+file of garbage gives the matrix reader's message and leaves "Identity"
+chosen and the curve as it was.
+"""
+import os
+import sys
+
+from driver import MAIN_TITLE, Session, box_message, run
+import quality_model as model
+import quality_steps as steps
+
+
+def check_curve(s, panel, expected, what):
+    pairs = len(expected) // 2
+    heights = steps.curve_heights(s, panel, pairs)
+    for k in range(pairs):
+        want = steps.curve_y_of_score(panel, expected[2 * k])
+        assert want in heights[k], \
+            f"{what}: pair {k} (score {expected[2 * k]}) should lie at y {want}, curve pixels at {heights[k]}"
+
+
+def scenario(args):
+    program, shots, data = args[:3]
+    fixture = os.path.join(data, "quality", "curve.fa")
+    garbage = os.path.join(data, "quality", "garbage.mat")
+    rows = model.read_fasta(fixture)
+    length = max(len(r) for r in rows)
+    with Session("quality-curve", program, ["curve.fa"], files=[fixture, garbage], screenshots=shots) as s:
+        s.wait_window(MAIN_TITLE)
+        _names, sequences = s.wait_panels(2)
+        s.screenshot("loaded")
+        at_5 = model.scores(rows, 5)
+        # The hand-worked columns: all equal, half gapped, one residue of six.
+        assert at_5[0] == 100 and at_5[2] == 44 and at_5[10] == 13, at_5
+        check_curve(s, sequences, at_5, "scale 5")
+        assert not steps.shaded_cells(s, sequences, steps.EXCEPTION_GREY, len(rows), length)
+
+        s.pick("Quality", "Score Parameters")
+        dialog = s.wait_window("Score Parameters")
+        steps.move_aside(s, dialog)
+        s.screenshot("score-parameters")
+        # "%s   %3d": three blanks, then the value in three places.
+        assert steps.label_value(s, dialog, "Score Plot Scale:") == (5, "5"), \
+            steps.label_value(s, dialog, "Score Plot Scale:")
+        assert steps.label_value(s, dialog, "Activity Exception Cutoff:") == (5, "5")
+        bars = steps.sliders(s, dialog)
+        assert len(bars) == 2, f"sliders {bars}"
+
+        s.click_arrow(bars[0], "end")
+        steps.wait_settled(s)
+        s.screenshot("scale-6")
+        # "%2d" after the move: three blanks, the value in two places.
+        assert steps.label_value(s, dialog, "Score Plot Scale:") == (4, "6"), \
+            steps.label_value(s, dialog, "Score Plot Scale:")
+        at_6 = model.scores(rows, 6)
+        assert at_6 != at_5
+        check_curve(s, sequences, at_6, "scale 6")
+
+        s.click_arrow(bars[1], "end")
+        steps.wait_settled(s)
+        assert steps.label_value(s, dialog, "Residue Exception Cutoff:") == (4, "6"), \
+            [t.text for t in s.read_texts(s.window(dialog.id).rect)]
+
+        assert steps.toggle_exceptions(s), "the item is not marked once on"
+        steps.wait_settled(s)
+        s.screenshot("exceptions")
+        shown = steps.shaded_cells(s, sequences, steps.EXCEPTION_GREY, len(rows), length)
+        expected = model.exception_cells(rows, 6)
+        assert expected and shown == expected, f"grey cells {sorted(shown)}, expected {sorted(expected)}"
+        # The cutoff moves back to 1 while they are shown: the rows are redrawn.
+        s.click_arrow(bars[1], "start", times=5)
+        steps.wait_settled(s)
+        shown = steps.shaded_cells(s, sequences, steps.EXCEPTION_GREY, len(rows), length)
+        assert shown == model.exception_cells(rows, 1), f"cutoff 1: {sorted(shown)}"
+        assert not steps.toggle_exceptions(s), "the item is still marked once off"
+        steps.wait_settled(s)
+        assert not steps.shaded_cells(s, sequences, steps.EXCEPTION_GREY, len(rows), length)
+
+        # A garbage matrix: the reader's message; the choice and the curve stay.
+        s.click_text(lambda: s.window(dialog.id).rect, "Load matrix:")
+        s.choose_file("garbage.mat")
+        box, texts = s.wait_box()
+        s.screenshot("garbage-matrix")
+        message = box_message(texts)
+        print(f"box says {message!r}")
+        assert message.startswith("ERROR"), message
+        s.answer_box(box, "OK")
+        check_curve(s, sequences, at_6, "after the garbage matrix")
+        assert steps.label_value(s, dialog, "Load matrix:") is None, "the prompt shows a file name"
+        s.close_window(dialog.id)
+        s.wait_window_gone(dialog.id)
+        # Open again: the sliders stand at the values now stored.
+        s.pick("Quality", "Score Parameters")
+        dialog = s.wait_window("Score Parameters")
+        assert steps.label_value(s, dialog, "Score Plot Scale:") == (5, "6")
+        assert steps.label_value(s, dialog, "Activity Exception Cutoff:") == (5, "1")
+        s.click_text(lambda: s.window(dialog.id).rect, "CLOSE")
+        s.wait_window_gone(dialog.id)
+        assert s.alive()
+
+
+if __name__ == "__main__":
+    sys.exit(run(scenario))
