@@ -124,3 +124,9 @@ def move_aside(s, dialog):
     s.xdotool("windowmove", dialog.id, 20, main.rect[1] + main.rect[3] + 20)
     s.wait_for("the dialog to move", lambda: s.window(dialog.id).rect[1] >= main.rect[1] + main.rect[3], 5)
     wait_settled(s)
+
+
+def visible_rows(panel, footer_lines=1):
+    """The rows a sequence panel shows: the text lines that fit above the
+    quality strip, less the header and footer lines."""
+    return (panel.rect[3] - 50) // LINE_HEIGHT - 1 - HEADER_LINES - footer_lines
