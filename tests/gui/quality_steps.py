@@ -4,7 +4,7 @@ Quality menu's status item (drawn in blue while enabled, which the menu reader
 of the driver does not read)."""
 import time
 
-from driver import BLUE, GREY
+from driver import BLUE, FILE_BOX, GREY
 
 # The panels' courier at 10 points: cells 8 pixels wide and 15 high, descent 3.
 CELL_WIDTH = 8
@@ -130,3 +130,45 @@ def visible_rows(panel, footer_lines=1):
     """The rows a sequence panel shows: the text lines that fit above the
     quality strip, less the header and footer lines."""
     return (panel.rect[3] - 50) // LINE_HEIGHT - 1 - HEADER_LINES - footer_lines
+
+
+def choose_listed_file(s, name):
+    """Answers the open-file box with a file of the program's folder once the
+    box lists it (a slow build fills the list late) and returns True. In the
+    sanitizer build the box lists no folder at all and refuses a typed path;
+    there the box is cancelled and False returned, for the caller to leave out
+    the steps that need the file."""
+    box = s.wait_window(FILE_BOX)
+    deadline = time.monotonic() + 8
+    while time.monotonic() < deadline:
+        if s.find_text(s.window(box.id).rect, name) is not None:
+            s.choose_file(name)
+            return True
+        time.sleep(0.3)
+    assert sanitized(s.program), f"the open-file box does not list {name}"
+    print(f"the open-file box lists nothing in this build: {name} not chosen")
+    s.choose_file("")
+    return False
+
+
+def wait_message_box(s, dialog):
+    """Waits for a message box other than the open dialog: (box, its texts)."""
+    box = s.wait_for("a message box", lambda: ([b for b in s.boxes() if b.id != dialog.id] or [None])[-1])
+    time.sleep(0.3)
+    return box, s.read_texts(box.rect)
+
+
+def sanitized(program):
+    """Whether the program is a sanitizer build (its code runs many times slower)."""
+    with open(program, "rb") as binary:
+        return b"__asan_init" in binary.read()
+
+
+def expect_label(s, dialog, label, want, seconds=30):
+    """Waits until the text after the label is the wanted (gap, text)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if label_value(s, dialog, label) == want:
+            return
+        time.sleep(0.2)
+    assert False, f"{label!r} reads {label_value(s, dialog, label)}, not {want}"

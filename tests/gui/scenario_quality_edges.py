@@ -15,6 +15,7 @@ each within a few seconds (the limits allow for a loaded machine).
 """
 import os
 import sys
+import tempfile
 import time
 
 from driver import MAIN_TITLE, Session, run
@@ -111,7 +112,18 @@ def scenario(args):
                 ["one_row.fa", "gaps_only.fa"], 4, 10)
     # The weights of 2,000 rows need their neighbour-joining tree: about 3.5 s
     # on an idle machine here; the limit leaves room for a loaded one.
-    one_session(program, shots, data, "2000-rows", ["rows2000.fa"], ["rows2000.fa"], 2, 15)
+    if not steps.sanitized(program):
+        one_session(program, shots, data, "2000-rows", ["rows2000.fa"], ["rows2000.fa"], 2, 15)
+        return
+    # A sanitizer build takes a minute for that tree alone: it checks the same
+    # paths on the first 300 rows.
+    with tempfile.TemporaryDirectory() as folder:
+        records = open(os.path.join(data, "quality", "rows2000.fa")).read().split(">")[1:301]
+        os.makedirs(os.path.join(folder, "quality"))
+        with open(os.path.join(folder, "quality", "rows300.fa"), "w") as part:
+            part.write("".join(">" + r for r in records))
+        print("sanitizer build: 300 of the 2,000 rows")
+        one_session(program, shots, folder, "300-rows", ["rows300.fa"], ["rows300.fa"], 2, 60)
 
 
 if __name__ == "__main__":
