@@ -9,7 +9,8 @@ scores computed on their own by quality_model.py. "Score Parameters" opens
 with its labels ("Score Plot Scale:", three blanks, the value in three places)
 and its sliders at the stored values; one step of the scale's slider makes the
 scale 6: the label is rewritten and the curve follows the scores at scale 6.
-The cutoff's slider rewrites its label as "Residue Exception Cutoff:".
+The cutoff's slider rewrites its label as "Residue Exception Cutoff:" and,
+while the exceptions are shown, repaints them for the new cutoff.
 "Show Exceptional Activities" marks its item and paints exactly the model's
 exceptional residues in grey boxes; once more and they are gone. A matrix
 file of garbage gives the matrix reader's message and leaves "Identity"
@@ -77,7 +78,9 @@ def scenario(args):
         shown = steps.shaded_cells(s, sequences, steps.EXCEPTION_GREY, len(rows), length)
         expected = model.exception_cells(rows, 6)
         assert expected and shown == expected, f"grey cells {sorted(shown)}, expected {sorted(expected)}"
-        # The cutoff moves back to 1 while they are shown: the rows are redrawn.
+        # The cutoff moves back to 1 while they are shown: the rows are redrawn
+        # with the one more residue that cutoff flags.
+        assert model.exception_cells(rows, 1) > expected
         s.click_arrow(bars[1], "start", times=5)
         steps.expect_label(s, dialog, "Residue Exception Cutoff:", (4, "1"))
         steps.wait_settled(s)
