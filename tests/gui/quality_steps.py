@@ -172,3 +172,16 @@ def expect_label(s, dialog, label, want, seconds=30):
             return
         time.sleep(0.2)
     assert False, f"{label!r} reads {label_value(s, dialog, label)}, not {want}"
+
+
+def matrix_choice(s, dialog):
+    """The chosen radio button of the dialog's "Weight Matrix" group: the one
+    whose diamond, left of its blue label, is filled (more pixels darker than
+    the background than the outline of the other)."""
+    texts = [t for t in s.read_texts(s.window(dialog.id).rect, BLUE) if t.text in ("Identity", "User defined")]
+    assert len(texts) == 2, f"radio buttons {texts}"
+    image = s.capture(s.window(dialog.id).rect)
+
+    def ink(t):
+        return sum(sum(image.pixel(x, y)) < 560 for x in range(t.x - 16, t.x - 2) for y in range(t.y - 2, t.y + t.h + 2))
+    return max(texts, key=ink).text

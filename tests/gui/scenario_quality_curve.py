@@ -13,8 +13,10 @@ The cutoff's slider rewrites its label as "Residue Exception Cutoff:" and,
 while the exceptions are shown, repaints them for the new cutoff.
 "Show Exceptional Activities" marks its item and paints exactly the model's
 exceptional residues in grey boxes; once more and they are gone. A matrix
-file of garbage gives the matrix reader's message and leaves "Identity"
-chosen and the curve as it was.
+file of garbage, and a DNA matrix that lacks the fixture's letters, give the
+matrix code's message and leave "Identity" chosen and the curve as it was; the
+shipped BLOSUM62 is taken ("User defined", a curve of its own) and "Identity"
+brings the first curve back.
 """
 import os
 import sys
@@ -36,10 +38,12 @@ def check_curve(s, panel, expected, what):
 def scenario(args):
     program, shots, data = args[:3]
     fixture = os.path.join(data, "quality", "curve.fa")
-    garbage = os.path.join(data, "quality", "garbage.mat")
+    matrices = [os.path.join(data, "quality", name) for name in ("garbage.mat", "dna.mat")]
+    # The shipped protein matrix, from the source tree's data folder.
+    matrices.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "BLOSUM62"))
     rows = model.read_fasta(fixture)
     length = max(len(r) for r in rows)
-    with Session("quality-curve", program, ["curve.fa"], files=[fixture, garbage], screenshots=shots) as s:
+    with Session("quality-curve", program, ["curve.fa"], files=[fixture] + matrices, screenshots=shots) as s:
         s.wait_window(MAIN_TITLE)
         _names, sequences = s.wait_panels(2)
         s.screenshot("loaded")
@@ -90,18 +94,38 @@ def scenario(args):
         steps.wait_settled(s)
         assert not steps.shaded_cells(s, sequences, steps.EXCEPTION_GREY, len(rows), length)
 
-        # A garbage matrix: the reader's message; the choice and the curve stay.
-        s.click_text(lambda: s.window(dialog.id).rect, "Load matrix:")
-        if steps.choose_listed_file(s, "garbage.mat"):
-            box, texts = steps.wait_message_box(s, dialog)
-            s.screenshot("garbage-matrix")
-            message = box_message(texts)
-            print(f"box says {message!r}")
-            assert message.startswith("ERROR"), message
-            s.answer_box(box, "OK")
-        # Chosen and refused, or cancelled: the identity and its curve stay.
-        check_curve(s, sequences, at_6, "after the garbage matrix")
-        assert steps.label_value(s, dialog, "Load matrix:") is None, "the prompt shows a file name"
+        # Matrices that cannot be used: the core's message; the identity and
+        # its curve stay.
+        rect = lambda: s.window(dialog.id).rect  # noqa: E731
+        for name, words in (("garbage.mat", "wrong format in matrix"), ("dna.mat", "not found in user matrix")):
+            s.click_text(rect, "Load matrix:")
+            if steps.choose_listed_file(s, name):
+                box, texts = steps.wait_message_box(s, dialog)
+                s.screenshot(f"refused-{name}")
+                message = box_message(texts)
+                print(f"box says {message!r}")
+                assert message.startswith("ERROR") and words in message, message
+                s.answer_box(box, "OK")
+            check_curve(s, sequences, at_6, f"after {name}")
+            assert steps.label_value(s, dialog, "Load matrix:") is None, "the prompt shows a file name"
+            assert steps.matrix_choice(s, dialog) == "Identity"
+        # A protein matrix is taken: "User defined" and a curve of its own;
+        # "Identity" brings the first curve back.
+        s.click_text(rect, "Load matrix:")
+        if steps.choose_listed_file(s, "BLOSUM62"):
+            s.wait_for("the prompt to name BLOSUM62",
+                       lambda: any(t.text.endswith("BLOSUM62") for t in s.read_texts(rect())), 20)
+            steps.wait_settled(s)
+            s.screenshot("blosum62")
+            assert steps.matrix_choice(s, dialog) == "User defined"
+            heights = steps.curve_heights(s, sequences, len(at_6) // 2)
+            flat = [steps.curve_y_of_score(sequences, at_6[2 * k]) in heights[k] for k in range(len(heights))]
+            assert not all(flat), f"the curve did not change under BLOSUM62: {heights}"
+            identity = [t for t in s.read_texts(rect(), steps.BLUE) if t.text == "Identity"]
+            s.click_at(*identity[0].centre)
+            steps.wait_settled(s)
+            check_curve(s, sequences, at_6, "the identity chosen again")
+            assert steps.matrix_choice(s, dialog) == "Identity"
         s.close_window(dialog.id)
         s.wait_window_gone(dialog.id)
         # Open again: the sliders stand at the values now stored.

@@ -3,7 +3,8 @@
 
     scenario_quality_save.py PROGRAM BUILD_DIR DATA_DIR FAMILY
 
-With no row selected the command says "Select sequences to be written by
+With nothing loaded the command says "No file loaded" in an error box. With
+no row selected it says "Select sequences to be written by
 clicking on the names." in an OK box. With rows 2 and 4 of the fixture
 selected (a click on "row2", a Shift-click on "row4") the dialog "SAVE QUALITY
 SCORES" proposes "curve.qscores"; its "  OK  " writes, for each column where
@@ -51,6 +52,13 @@ def scenario(args):
     program, shots, data = args[:3]
     fixture = os.path.join(data, "quality", "curve.fa")
     rows = model.read_fasta(fixture)
+    with Session("quality-save-empty", program, [], screenshots=shots) as s:
+        s.wait_window(MAIN_TITLE)
+        s.pick("Quality", "Save Quality Scores to File")
+        box, texts = s.wait_box()
+        assert box_message(texts) == "ERROR: No file loaded", box_message(texts)
+        s.answer_box(box, "OK")
+        assert s.find_window("SAVE QUALITY SCORES") is None and s.alive()
     with Session("quality-save", program, ["curve.fa"], files=[fixture], screenshots=shots) as s:
         s.wait_window(MAIN_TITLE)
         names, _sequences = s.wait_panels(2)
@@ -64,6 +72,9 @@ def scenario(args):
         click_name(s, names, "row2")
         click_name(s, names, "row4", shift=True)
         s.screenshot("two-rows")
+        # Selected names are drawn white on black.
+        selected = sorted(t.text for t in s.read_panel(names, colour=(255, 255, 255)) if t.text.startswith("row"))
+        assert selected == ["row2", "row4"], f"the names selected by the clicks: {selected}"
         s.pick("Quality", "Save Quality Scores to File")
         dialog = s.wait_window("SAVE QUALITY SCORES")
         s.screenshot("dialog")
