@@ -6,7 +6,7 @@
 With nothing loaded the command says "No file loaded" in an error box. With
 no row selected it says "Select sequences to be written by
 clicking on the names." in an OK box. With rows 2 and 4 of the fixture
-selected (a click on "row2", a Shift-click on "row4") the dialog "SAVE QUALITY
+selected (a click on the name "row2", a Shift-click on "row4") the dialog "SAVE QUALITY
 SCORES" proposes "curve.qscores"; its "  OK  " writes, for each column where
 one of the two holds a residue, both rows' residues each followed by a blank,
 a tab and the column's score in three places (the scores computed on their own
@@ -35,13 +35,27 @@ def expected_file(rows, selected):
     return "".join(lines)
 
 
-def click_name(s, names, name, shift=False):
-    texts = [t for t in s.read_panel(names) if t.text == name]
-    assert texts, f"no name {name!r} in the names panel: {[t.text for t in s.read_panel(names)]}"
+def slot_point(names, row):
+    """A point inside the names panel's slot of a row (the view at the top):
+    on its name, 6 cells in."""
+    x, y, w, h = names.rect
+    top = y + 1 + steps.HEADER_LINES * steps.LINE_HEIGHT + steps.DESCENT + 1 + row * steps.LINE_HEIGHT
+    return x + 1 + 7 * steps.CELL_WIDTH, top + steps.LINE_HEIGHT // 2
+
+
+def selected_rows(s, names, count):
+    """The rows whose slot is painted black (a selected name), read at the
+    slot's left edge, left of the row number."""
+    x, y, w, h = names.rect
+    image = s.capture(names.rect)
+    return [r for r in range(count) if image.pixel(x + 3, slot_point(names, r)[1]) == (0, 0, 0)]
+
+
+def click_name(s, names, row, shift=False):
     if shift:
         s.xdotool("keydown", "shift")
     try:
-        s.click_at(*texts[0].centre)
+        s.click_at(*slot_point(names, row))
     finally:
         if shift:
             s.xdotool("keyup", "shift")
@@ -62,6 +76,8 @@ def scenario(args):
     with Session("quality-save", program, ["curve.fa"], files=[fixture], screenshots=shots) as s:
         s.wait_window(MAIN_TITLE)
         names, _sequences = s.wait_panels(2)
+        assert [t.text for t in s.read_panel(names) if t.text.startswith("row")] == \
+            [f"row{k}" for k in range(1, 7)], "the names are not where the clicks go"
 
         s.pick("Quality", "Save Quality Scores to File")
         box, texts = s.wait_box()
@@ -69,12 +85,12 @@ def scenario(args):
         s.answer_box(box, "OK")
         assert s.find_window("SAVE QUALITY SCORES") is None
 
-        click_name(s, names, "row2")
-        click_name(s, names, "row4", shift=True)
+        assert selected_rows(s, names, len(rows)) == []
+        click_name(s, names, 1)
+        click_name(s, names, 3, shift=True)
         s.screenshot("two-rows")
-        # Selected names are drawn white on black.
-        selected = sorted(t.text for t in s.read_panel(names, colour=(255, 255, 255)) if t.text.startswith("row"))
-        assert selected == ["row2", "row4"], f"the names selected by the clicks: {selected}"
+        assert selected_rows(s, names, len(rows)) == [1, 3], \
+            f"rows selected by the clicks: {selected_rows(s, names, len(rows))}"
         s.pick("Quality", "Save Quality Scores to File")
         dialog = s.wait_window("SAVE QUALITY SCORES")
         s.screenshot("dialog")
