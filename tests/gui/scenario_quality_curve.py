@@ -12,7 +12,8 @@ scale 6: the label is rewritten and the curve follows the scores at scale 6.
 The cutoff's slider rewrites its label as "Residue Exception Cutoff:" and,
 while the exceptions are shown, repaints them for the new cutoff.
 "Show Exceptional Activities" marks its item and paints exactly the model's
-exceptional residues in grey boxes; once more and they are gone. A matrix
+exceptional residues in grey boxes; once more and they are gone. "User defined" with no matrix
+loaded opens the open-file box, and a cancel keeps "Identity". A matrix
 file of garbage, and a DNA matrix that lacks the fixture's letters, give the
 matrix code's message and leave "Identity" chosen and the curve as it was; the
 shipped BLOSUM62 is taken ("User defined", a curve of its own) and "Identity"
@@ -97,6 +98,13 @@ def scenario(args):
         # Matrices that cannot be used: the core's message; the identity and
         # its curve stay.
         rect = lambda: s.window(dialog.id).rect  # noqa: E731
+        # "User defined" with no matrix loaded asks for one; a cancel keeps "Identity".
+        user = [t for t in s.read_texts(rect(), steps.BLUE) if t.text == "User defined"]
+        s.click_at(*user[0].centre)
+        s.choose_file("")
+        steps.wait_settled(s)
+        assert steps.matrix_choice(s, dialog) == "Identity", "a cancelled choice changed the matrix"
+        check_curve(s, sequences, at_6, "after a cancelled choice")
         for name, words in (("garbage.mat", "wrong format in matrix"), ("dna.mat", "not found in user matrix")):
             s.click_text(rect, "Load matrix:")
             if steps.choose_listed_file(s, name):
