@@ -82,17 +82,27 @@ std::string cell_text(const ResidueWord& cell) {
   return text;
 }
 
-void erase_box(int left, int top, int right, int bottom) {
+// The boxes below cover the pixels from left up to right and from top down to
+// bottom, the right and bottom edges left out, so a cell's box never spills
+// into its neighbour: a cell repainted alone, after a one-step scroll or a
+// drag, then looks exactly as a full repaint draws it. (The toolkit's fills
+// include the rectangle's right and bottom edges.)
+RecT box_rect(int left, int top, int right, int bottom) {
   RecT r;
-  LoadRect(&r, static_cast<Nlm_Int2>(left), static_cast<Nlm_Int2>(top), static_cast<Nlm_Int2>(right),
-           static_cast<Nlm_Int2>(bottom));
+  LoadRect(&r, static_cast<Nlm_Int2>(left), static_cast<Nlm_Int2>(top), static_cast<Nlm_Int2>(right - 1),
+           static_cast<Nlm_Int2>(bottom - 1));
+  return r;
+}
+
+void erase_box(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  RecT r = box_rect(left, top, right, bottom);
   EraseRect(&r);
 }
 
 void paint_box(int left, int top, int right, int bottom) {
-  RecT r;
-  LoadRect(&r, static_cast<Nlm_Int2>(left), static_cast<Nlm_Int2>(top), static_cast<Nlm_Int2>(right),
-           static_cast<Nlm_Int2>(bottom));
+  if (right <= left || bottom <= top) return;
+  RecT r = box_rect(left, top, right, bottom);
   PaintRect(&r);
 }
 
@@ -421,10 +431,7 @@ void draw_sequence_row(const PanelRecord& record, int r, PoinT point, int c1, in
     }
     if (boxed) {
       flush();
-      RecT box;
-      LoadRect(&box, static_cast<Nlm_Int2>(x), static_cast<Nlm_Int2>(box_top), static_cast<Nlm_Int2>(x + cw),
-               static_cast<Nlm_Int2>(box_top + record.line_height));
-      PaintRect(&box);
+      paint_box(x, box_top, x + cw, box_top + record.line_height);
       select_text_colour(text_colour);
       paint_text(text, x, point.y);
       continue;
