@@ -6,7 +6,8 @@
 With a file wider and longer than the panel (25 rows of 150 residues), each
 arrow click moves the view by one column or one row: the panel then holds
 exactly the pixels a full redraw of that position gives (the font size changed
-to 12 and back to 10 draws it whole), in both directions, across and down.
+to 12 and back to 10 draws it whole), in both directions, across and down; so
+does a page click in each bar.
 A drag over the sequence rows from one column to another paints the light grey
 band (220) over exactly those columns; a Shift-click past its end extends it,
 a Shift-click inside shrinks it to the clicked column, and a plain click leaves
@@ -136,10 +137,29 @@ def scenario(args):
         same_as_redraw(s, sequences, "three-rows-down")
         s.click_arrow(vertical[0], "start", 2)
         same_as_redraw(s, sequences, "two-rows-up")
-        # Net: two columns right and two rows down, the names along with them.
+        # A page each way (a click in the trough past the slider) repaints whole.
+        x, y, w, h = horizontal[1].rect
+        s.click_at(x + w - h - 6, y + h // 2)
+        same_as_redraw(s, sequences, "page-right")
+        x, y, w, h = vertical[0].rect
+        s.click_at(x + w // 2, y + h - w - 6)
+        same_as_redraw(s, sequences, "page-down")
+        paged = s.read_panel(sequences)
+        assert [t.text for t in paged][1:3] != first_rows[1:3], "the pages did not move the view"
+        x, y, w, h = horizontal[1].rect
+        s.click_at(x + h + 3, y + h // 2)
+        x, y, w, h = vertical[0].rect
+        s.click_at(x + w // 2, y + w + 3)
+        s.settle()
+        s.click_arrow(horizontal[1], "end", 2)
+        s.click_arrow(vertical[0], "end", 2)
+        same_as_redraw(s, sequences, "pages-back-and-two-steps")
+        # Net: four columns right (a page back undoes a page) and two rows down
+        # (the page down stopped at the last rows, the page up at the first),
+        # the names along with them.
         shown = s.read_panel(sequences)
         rows = [t.text for t in shown if t.text[:1].isalpha() and t.text != "ruler"]
-        expected = [r[2:] for r in first_rows if r[:1].isalpha() and r != "ruler"][2:]
+        expected = [r[4:] for r in first_rows if r[:1].isalpha() and r != "ruler"][2:]
         assert rows and all(e.startswith(r[:50]) for r, e in zip(rows, expected)), \
             f"scrolled rows {rows[:3]}, expected {expected[:3]}"
         listed = [t.text for t in s.read_panel(names) if t.text.startswith("wide")]
