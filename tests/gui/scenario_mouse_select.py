@@ -7,7 +7,7 @@ With a file wider and longer than the panel (25 rows of 150 residues), each
 arrow click moves the view by one column or one row: the panel then holds
 exactly the pixels a full redraw of that position gives (the font size changed
 to 12 and back to 10 draws it whole), in both directions, across and down; so
-does a page click in each bar.
+does a page click in each bar and a drag of the slider.
 A drag over the sequence rows from one column to another paints the light grey
 band (220) over exactly those columns; a Shift-click past its end extends it,
 a Shift-click inside shrinks it to the clicked column, and a plain click leaves
@@ -164,6 +164,19 @@ def scenario(args):
             f"scrolled rows {rows[:3]}, expected {expected[:3]}"
         listed = [t.text for t in s.read_panel(names) if t.text.startswith("wide")]
         assert listed and listed[0] == "wide_03", f"names after scrolling {listed}"
+
+        # Dragging the slider a pixel at a time gives steps of one column and
+        # jumps of several; the panel still ends as a full redraw draws it.
+        x, y, w, h = horizontal[1].rect
+        s.xdotool("mousemove", x + h + 12, y + h // 2)
+        time.sleep(0.2)
+        s.xdotool("mousedown", 1)
+        for dx in range(1, 40):
+            s.xdotool("mousemove", x + h + 12 + dx, y + h // 2)
+        s.xdotool("mouseup", 1)
+        same_as_redraw(s, sequences, "slider-dragged")
+        moved = [t.text for t in s.read_panel(sequences) if t.text[:1].isalpha() and t.text != "ruler"]
+        assert moved[0] != rows[0], f"the slider drag did not move the view: {moved[:1]}"
 
         top, bottom, rows = rows_strip(s, sequences)
         y = (rows[3].y + rows[3].h // 2)
