@@ -72,6 +72,11 @@ void drag(PaneL panel, PoinT point) {
 void release(PaneL panel) {
   if (panel == nullptr) return;
   sequence_release_columns(panel, record_of_panel(panel));
+  // The whole display record follows the panels, its "modified" flag with them.
+  const int pair = identity_of_panel(panel).pair_number;
+  const DisplayRecord& display =
+      pair == PROFILE1_PAIR ? profile1_display : pair == PROFILE2_PAIR ? profile2_display : alignment_display;
+  if (display.sequence_panel == panel) current_display = display;
 }
 
 }  // namespace
