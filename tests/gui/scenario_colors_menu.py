@@ -21,8 +21,7 @@ import sys
 import time
 from collections import Counter
 
-from driver import BLUE as LABEL_BLUE
-from driver import GREY, MAIN_TITLE, Item, Session, run
+from driver import MAIN_TITLE, Session, run
 from scenario_mouse_select import CELL, column_x
 
 WHITE = (255, 255, 255)
@@ -66,40 +65,12 @@ def cell_colours(s, panel, letters=False):
     return table
 
 
-def open_colors_menu(s):
-    """Posts the Colors menu: (menu window, items). Its items are status items,
-    whose labels the toolkit draws in blue like a check box's, so they are read
-    in blue here (and in grey when disabled)."""
-    title = [t for t in s.menu_bar() if t.text == "Colors"][0]
-    menu = s._post(*title.centre, "menu 'Colors'")
-    columns = [c for c in menu.children if c.viewable]
-    column = columns[0] if columns else menu
-    entries = sorted((c for c in column.children if c.viewable and c.rect[3] >= 10), key=lambda c: c.rect[1])
-    previous = items = None
-    for _ in range(10):
-        items = []
-        for entry in entries:
-            label = s.read_texts(entry.rect, LABEL_BLUE) or s.read_texts(entry.rect)
-            enabled = bool(label)
-            if not label:
-                label = s.read_texts(entry.rect, GREY)
-            marked = bool(label) and s._marked(entry.rect, label[0])
-            items.append(Item(label[0].text if label else "", enabled, entry.rect, marked))
-        reading = [(i.label, i.enabled, i.marked) for i in items]
-        if reading == previous:
-            break
-        previous = reading
-        time.sleep(0.15)
-    return menu, items
-
-
 def pick(s, label):
-    menu, items = open_colors_menu(s)
-    s._pick_from(menu, items, label, "menu 'Colors'")
+    s.pick("Colors", label)
 
 
 def marks(s):
-    menu, items = open_colors_menu(s)
+    menu, items = s.open_menu("Colors")
     s.dismiss_menu(menu)
     assert all(i.enabled for i in items), f"Colors menu items {items}"
     return {i.label: i.marked for i in items}

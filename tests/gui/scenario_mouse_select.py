@@ -118,7 +118,7 @@ def scenario(args):
     program, shots, data = args[:3]
     wide = os.path.join(data, "wide.fa")
     with Session(os.path.basename(program) + "-mouse-select", program, ["wide.fa"], files=[wide],
-                 screenshots=shots) as s:
+                 screenshots=shots, scenario_seconds=240) as s:
         s.wait_window(MAIN_TITLE)
         names, sequences = s.wait_panels(2)
         vertical, horizontal = s.scroll_bars()
