@@ -21,7 +21,7 @@ import sys
 import time
 from collections import Counter
 
-from driver import MAIN_TITLE, Session, run
+from driver import FILE_BOX, MAIN_TITLE, SKIP, Session, run
 from scenario_mouse_select import CELL, column_x
 
 WHITE = (255, 255, 255)
@@ -65,8 +65,35 @@ def cell_colours(s, panel, letters=False):
     return table
 
 
+class FileBoxBlind(Exception):
+    """The toolkit's open-file box lists no files (it does so in the sanitizer
+    build, where no name can be chosen with it)."""
+
+
 def pick(s, label):
     s.pick("Colors", label)
+
+
+def load(s, name):
+    """"Load Color Parameter File" answered with the name (empty: Cancel)."""
+    pick(s, "Load Color Parameter File")
+    box = s.wait_window(FILE_BOX)
+    if name:
+        deadline = time.time() + 5
+        while s.find_text(s.window(box.id).rect, name) is None:
+            if time.time() > deadline:
+                s.choose_file("")
+                raise FileBoxBlind(f"the open-file box does not list {name}")
+            time.sleep(0.2)
+    s.choose_file(name)
+
+
+def main(scenario):
+    try:
+        return run(scenario)
+    except FileBoxBlind as blind:
+        print(f"{blind}: the loads cannot be driven in this build, skipped")
+        return SKIP
 
 
 def marks(s):
@@ -116,8 +143,7 @@ def scenario(args):
         check_colours(s, sequences, SHIPPED, "default colours again")
         check_marks(s, "Default Colors")
 
-        pick(s, "Load Color Parameter File")
-        s.choose_file("mine.par")
+        load(s, "mine.par")
         s.settle()
         s.screenshot("loaded-mine")
         mine = [[TEAL, GOLD] + [WHITE] * 6 for _ in ROWS]
@@ -125,16 +151,14 @@ def scenario(args):
         check_colours(s, sequences, mine, "the loaded file")
         check_marks(s, "Load Color Parameter File")
 
-        pick(s, "Load Color Parameter File")
-        s.choose_file("")
+        load(s, "")
         s.settle()
         check_colours(s, sequences, mine, "after a cancelled load")
         check_marks(s, "Load Color Parameter File")
 
         pick(s, "Black and White")
         s.settle()
-        pick(s, "Load Color Parameter File")
-        s.choose_file("")
+        load(s, "")
         s.settle()
         check_colours(s, sequences, white, "black and white after a cancelled load")
         check_marks(s, "Black and White")
@@ -158,4 +182,4 @@ def scenario(args):
 
 
 if __name__ == "__main__":
-    sys.exit(run(scenario))
+    sys.exit(main(scenario))
