@@ -143,6 +143,26 @@ def scenario(args):
         check_colours(s, sequences, SHIPPED, "default colours again")
         check_marks(s, "Default Colors")
 
+        pick(s, "Background Coloring")
+        s.settle()
+        s.screenshot("letters-coloured")
+        check_marks(s, "Default Colors", background=False)
+        letters = cell_colours(s, sequences, letters=True)
+        # Uncoloured letters take entry 0, which is then "BLACK", grey 102.
+        expected_letters = [[(102, 102, 102) if c == WHITE else c for c in row] for row in SHIPPED]
+        assert letters == expected_letters, f"coloured letters {letters}, expected {expected_letters}"
+        pick(s, "Background Coloring")
+        s.settle()
+        check_colours(s, sequences, SHIPPED, "background colouring on again")
+        check_marks(s, "Default Colors")
+        # A cancel needs no file listed, so it comes before the load.
+        pick(s, "Black and White")
+        s.settle()
+        load(s, "")
+        s.settle()
+        check_colours(s, sequences, white, "black and white after a cancelled load")
+        check_marks(s, "Black and White")
+
         load(s, "mine.par")
         s.settle()
         s.screenshot("loaded-mine")
@@ -156,27 +176,6 @@ def scenario(args):
         check_colours(s, sequences, mine, "after a cancelled load")
         check_marks(s, "Load Color Parameter File")
 
-        pick(s, "Black and White")
-        s.settle()
-        load(s, "")
-        s.settle()
-        check_colours(s, sequences, white, "black and white after a cancelled load")
-        check_marks(s, "Black and White")
-
-        pick(s, "Default Colors")
-        s.settle()
-        pick(s, "Background Coloring")
-        s.settle()
-        s.screenshot("letters-coloured")
-        check_marks(s, "Default Colors", background=False)
-        letters = cell_colours(s, sequences, letters=True)
-        # Uncoloured letters take entry 0, which is then "BLACK", grey 102.
-        expected_letters = [[(102, 102, 102) if c == WHITE else c for c in row] for row in SHIPPED]
-        assert letters == expected_letters, f"coloured letters {letters}, expected {expected_letters}"
-        pick(s, "Background Coloring")
-        s.settle()
-        check_colours(s, sequences, SHIPPED, "background colouring on again")
-        check_marks(s, "Default Colors")
         time.sleep(0.1)
         assert s.alive()
 
