@@ -34,6 +34,8 @@ ScrollPlan scroll_sequence_rows_to(PanelRecord& sequences, const PanelRect& pane
   if (sequences.visible_rows < 3 || sequences.row_count - remembered < sequences.visible_rows) return plan;
   const int lh = sequences.line_height;
   if (new_value != old_value + 1 && new_value != old_value - 1) return plan;
+  // Pixels can only be moved when they show the bar's old position.
+  if (remembered != old_value) return plan;
   const PanelRect in = inset(panel);
   plan.area.left = in.left;
   plan.area.right = in.right;
@@ -48,11 +50,15 @@ ScrollPlan scroll_sequence_rows_to(PanelRecord& sequences, const PanelRect& pane
 ScrollPlan scroll_sequence_columns_to(PanelRecord& sequences, const PanelRect& panel, int new_value, int old_value,
                                       int std_char_width) {
   ScrollPlan plan;
+  const int remembered = sequences.first_column;
   sequences.first_column = new_value + sequences.lock_offset;
   if (sequences.visible_columns <= 0) return plan;
   plan.repaint = 1;
   if (sequences.visible_columns < 3) return plan;
   if (new_value != old_value + 1 && new_value != old_value - 1) return plan;
+  // A view that does not show the bar's old position (the lock was just
+  // taken off a panel scrolled into its blank columns, say) is drawn whole.
+  if (remembered != old_value + sequences.lock_offset) return plan;
   const PanelRect in = inset(panel);
   const int cw = sequences.cell_width;
   plan.area.top = in.top;

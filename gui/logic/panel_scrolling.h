@@ -27,13 +27,15 @@ int scroll_names_columns_to(PanelRecord& names, int new_value);
 // The sequence panel's first row becomes new_value. One step down (new = old+1)
 // moves the rows area up by a line and draws only the last visible row, one
 // step up the reverse; a view that was not full, one of fewer than 3 rows, or a
-// jump repaints every visible row (draw_sequence_panel). The header and footer
-// lines and the quality curve stay.
+// jump repaints every visible row (draw_sequence_panel), as does a step from a
+// first row other than old_value (the pixels do not show the old position).
+// The header and footer lines and the quality curve stay.
 ScrollPlan scroll_sequence_rows_to(PanelRecord& sequences, const PanelRect& panel, int new_value, int old_value);
 
 // The sequence panel's first column becomes new_value + lock_offset. One step
 // moves the cells by a cell width and draws only the exposed column; fewer than
-// 3 visible columns or a jump repaint every column. In every case the window
+// 3 visible columns, a jump, or a step from a first column other than
+// old_value + lock_offset repaint every column. In every case the window
 // then draws the header lines, the rows (draw_sequence_panel, which honours the
 // step), the footer lines and the quality curve.
 ScrollPlan scroll_sequence_columns_to(PanelRecord& sequences, const PanelRect& panel, int new_value, int old_value,

@@ -82,17 +82,29 @@ std::string cell_text(const ResidueWord& cell) {
   return text;
 }
 
-void erase_box(int left, int top, int right, int bottom) {
+// The boxes below cover the pixels from left up to right and from top down to
+// bottom, the right and bottom edges left out, so a cell's box never spills
+// into its neighbour: a cell repainted alone, after a one-step scroll or a
+// drag, then looks exactly as a full repaint draws it. (The toolkit's fills
+// include the rectangle's right and bottom edges.) Boxes across the panel
+// pass I.right + 1, so they reach its last pixel column as the panel's own
+// erase does; the quality strip likewise reaches I.bottom.
+RecT box_rect(int left, int top, int right, int bottom) {
   RecT r;
-  LoadRect(&r, static_cast<Nlm_Int2>(left), static_cast<Nlm_Int2>(top), static_cast<Nlm_Int2>(right),
-           static_cast<Nlm_Int2>(bottom));
+  LoadRect(&r, static_cast<Nlm_Int2>(left), static_cast<Nlm_Int2>(top), static_cast<Nlm_Int2>(right - 1),
+           static_cast<Nlm_Int2>(bottom - 1));
+  return r;
+}
+
+void erase_box(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  RecT r = box_rect(left, top, right, bottom);
   EraseRect(&r);
 }
 
 void paint_box(int left, int top, int right, int bottom) {
-  RecT r;
-  LoadRect(&r, static_cast<Nlm_Int2>(left), static_cast<Nlm_Int2>(top), static_cast<Nlm_Int2>(right),
-           static_cast<Nlm_Int2>(bottom));
+  if (right <= left || bottom <= top) return;
+  RecT r = box_rect(left, top, right, bottom);
   PaintRect(&r);
 }
 
@@ -192,7 +204,7 @@ void draw_names_rows(PaneL panel, int start, int end, int selected) {
     } else {
       set_plain_colors();
     }
-    erase_box(inner.left, top, inner.right, top + lh);
+    erase_box(inner.left, top, inner.right + 1, top + lh);
   }
   for (int row = start; row <= end; ++row) {
     const int baseline = slot_baseline(inner, record, row - record.first_row);
@@ -226,7 +238,7 @@ void draw_row_marker(PaneL panel, int slot, int on) {
   } else {
     SelectColor(255, 255, 255);
   }
-  paint_box(inner.left, top, inner.right, top + record.line_height);
+  paint_box(inner.left, top, inner.right + 1, top + record.line_height);
   set_normal_colors();
 }
 
@@ -267,7 +279,7 @@ void draw_lines(PaneL panel, bool header) {
                               : inner.top + record.descent + (record.fit_rows - record.footer_count) * lh +
                                     record.ascent / 2;
   set_band_colors();
-  erase_box(inner.left, band_top, inner.right, band_top + count * lh);
+  erase_box(inner.left, band_top, inner.right + 1, band_top + count * lh);
   const int x =
       record.kind == NAMES_PANEL ? inner.left + 6 * record.cell_width : inner.left + display_char_width();
   for (int k = 0; k < count && k < static_cast<int>(lines.size()); ++k) {
@@ -289,7 +301,7 @@ void draw_quality_curve(PaneL panel) {
   select_panel(panel);
   const RecT inner = inner_rect(panel);
   set_plain_colors();
-  erase_box(inner.left, inner.bottom - 51, inner.right, inner.bottom);
+  erase_box(inner.left, inner.bottom - 51, inner.right + 1, inner.bottom + 1);
   const int cw = record.cell_width;
   auto curve_y = [&](int c) {
     if (c < 0 || c >= static_cast<int>(record.column_scores.size())) return static_cast<int>(inner.bottom);
@@ -332,7 +344,7 @@ void draw_sequence_panel(PaneL panel) {
     set_plain_colors();
     for (int row = first; row <= last; ++row) {
       const int top = slot_top(inner, record, row - record.first_row);
-      erase_box(inner.left, top, inner.right, top + lh);
+      erase_box(inner.left, top, inner.right + 1, top + lh);
     }
     if (record.row_count > 0) {
       const int view_last = record.first_column + record.visible_columns - 1;
@@ -421,10 +433,7 @@ void draw_sequence_row(const PanelRecord& record, int r, PoinT point, int c1, in
     }
     if (boxed) {
       flush();
-      RecT box;
-      LoadRect(&box, static_cast<Nlm_Int2>(x), static_cast<Nlm_Int2>(box_top), static_cast<Nlm_Int2>(x + cw),
-               static_cast<Nlm_Int2>(box_top + record.line_height));
-      PaintRect(&box);
+      paint_box(x, box_top, x + cw, box_top + record.line_height);
       select_text_colour(text_colour);
       paint_text(text, x, point.y);
       continue;

@@ -16,6 +16,7 @@
 #include "gui/panels/names_mouse.h"
 #include "gui/panels/panel_draw.h"
 #include "gui/panels/panel_scroll.h"
+#include "gui/panels/sequence_mouse.h"
 
 // ===========================================================================
 // 1. Creating pairs and panels
@@ -84,6 +85,7 @@ GrouP create_panel_pair(WindoW parent, int pair_number, int names_width, int seq
   ObjectRect(names, &r);
   SetNextPosition(group, point_at(r.right, r.top));
   PaneL sequences = create_panel(SEQUENCE_PANEL, pair_number, group, sequence_width, height, first, count);
+  SetPanelClick(sequences, sequence_click, sequence_drag, nullptr, sequence_release);
   ObjectRect(names, &r);
   SetNextPosition(group, point_at(r.left, r.bottom));
   BaR names_bar = ScrollBar4(group, 1, -1, names_scroll_action(pair_number));

@@ -1,77 +1,136 @@
-// Scrolling the panels with their bars: each move sets the panels' first row or
-// column and repaints them whole. (Moving the pixels and drawing only the row or
-// column a one-step scroll exposes comes with the mouse selection.)
+// Scrolling the panels with their bars. Each move sets the panels' first row or
+// column; a one-step move of a sequence panel shifts the pixels already drawn
+// by one row or cell and draws only the row or column it exposes, any other
+// move repaints the rows. Under "Lock Scroll" profile 2's bar moves both
+// profiles' sequence columns, each panel keeping its own offset.
 
 #include "gui/panels/panel_scroll.h"
 
 #include "gui/app/callback_guard.h"
 #include "gui/app/window_state.h"
+#include "gui/logic/panel_scrolling.h"
 #include "gui/panels/panel_draw.h"
 #include "gui/panels/panel_extra.h"
 
 namespace {
 
-DisplayRecord& display_of_pair(int pair_number) {
+const DisplayRecord& display_of_pair(int pair_number) {
   if (pair_number == PROFILE1_PAIR) return profile1_display;
   if (pair_number == PROFILE2_PAIR) return profile2_display;
   return alignment_display;
 }
 
-void scroll_rows(int pair_number, int value) {
-  current_display = display_of_pair(pair_number);
-  panel_record(pair_number, NAMES_PANEL).first_row = value;
-  panel_record(pair_number, SEQUENCE_PANEL).first_row = value;
-  draw_panel(current_display.names_panel);
-  draw_panel(current_display.sequence_panel);
+PanelRect rect_of_panel(PaneL panel) {
+  RecT r;
+  ObjectRect(panel, &r);
+  return PanelRect{r.left, r.top, r.right, r.bottom};
 }
 
-void scroll_names_columns(int pair_number, int value) {
-  current_display = display_of_pair(pair_number);
-  panel_record(pair_number, NAMES_PANEL).first_column = value;
-  draw_panel(current_display.names_panel);
+// Moves the pixels of the plan's area within the panel (the toolkit does not
+// redraw for it: the caller draws what the move exposed).
+void move_pixels(PaneL panel, const ScrollPlan& plan) {
+  UseWindow(main_window);
+  Select(panel);
+  RecT area;
+  LoadRect(&area, static_cast<Nlm_Int2>(plan.area.left), static_cast<Nlm_Int2>(plan.area.top),
+           static_cast<Nlm_Int2>(plan.area.right), static_cast<Nlm_Int2>(plan.area.bottom));
+  ScrollRect(&area, static_cast<Nlm_Int2>(plan.dx), static_cast<Nlm_Int2>(plan.dy));
 }
 
-// A sequence panel's first column is the bar's value plus the panel's lock
-// offset (0 unless the profiles scroll together).
-void scroll_sequence_columns(int pair_number, int value) {
-  current_display = display_of_pair(pair_number);
-  PanelRecord& record = panel_record(pair_number, SEQUENCE_PANEL);
-  record.first_column = value + record.lock_offset;
-  draw_panel(current_display.sequence_panel);
+// The scroll operations, on the panels of current_display.
+
+void scroll_names_rows(int new_value) {
+  PaneL panel = current_display.names_panel;
+  if (panel == nullptr) return;
+  if (scroll_names_rows_to(record_of_panel(panel), new_value) != 0) draw_names_panel(panel);
 }
 
-void align_vscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_rows(ALIGNMENT_PAIR, value); });
+void scroll_sequence_rows(int new_value, int old_value) {
+  PaneL panel = current_display.sequence_panel;
+  if (panel == nullptr || main_window == nullptr) return;
+  PanelRecord& record = record_of_panel(panel);
+  const ScrollPlan plan = scroll_sequence_rows_to(record, rect_of_panel(panel), new_value, old_value);
+  if (plan.repaint == 0) return;
+  if (plan.move_pixels != 0) move_pixels(panel, plan);
+  row_scroll_step = plan.step;
+  column_scroll_step = 0;
+  draw_sequence_panel(panel);
+}
+
+void scroll_names_columns(int new_value) {
+  PaneL panel = current_display.names_panel;
+  if (panel == nullptr) return;
+  if (scroll_names_columns_to(record_of_panel(panel), new_value) != 0) draw_names_panel(panel);
+}
+
+void scroll_sequence_columns(int new_value, int old_value) {
+  PaneL panel = current_display.sequence_panel;
+  if (panel == nullptr || main_window == nullptr) return;
+  PanelRecord& record = record_of_panel(panel);
+  const ScrollPlan plan =
+      scroll_sequence_columns_to(record, rect_of_panel(panel), new_value, old_value, display_char_width());
+  if (plan.repaint == 0) return;
+  if (plan.move_pixels != 0) move_pixels(panel, plan);
+  // The header and footer lines and the quality curve are drawn whole; the
+  // rows only in the exposed column after a one-step move.
+  draw_header_lines(panel);
+  row_scroll_step = 0;
+  column_scroll_step = plan.step;
+  draw_sequence_panel(panel);
+  draw_footer_lines(panel);
+  draw_quality_curve(panel);
+}
+
+// The callbacks: each makes its pair's display the current one first.
+
+void scroll_rows(int pair_number, int new_value, int old_value) {
+  current_display = display_of_pair(pair_number);
+  scroll_names_rows(new_value);
+  scroll_sequence_rows(new_value, old_value);
+}
+
+void scroll_names(int pair_number, int new_value) {
+  current_display = display_of_pair(pair_number);
+  scroll_names_columns(new_value);
+}
+
+// The sequence panels a bar moves, in order (both profiles under the lock);
+// the last one scrolled stays the current display.
+void scroll_sequences(int pair_number, int new_value, int old_value) {
+  int pairs[2] = {pair_number, pair_number};
+  const int count = sequence_columns_scroll_order(pair_number, display_mode == 2 ? scroll_lock : 0, pairs);
+  for (int k = 0; k < count; ++k) {
+    current_display = display_of_pair(pairs[k]);
+    scroll_sequence_columns(new_value, old_value);
+  }
+}
+
+void align_vscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4 old) {
+  run_guarded([&] { scroll_rows(ALIGNMENT_PAIR, value, old); });
 }
 void align_names_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_names_columns(ALIGNMENT_PAIR, value); });
+  run_guarded([&] { scroll_names(ALIGNMENT_PAIR, value); });
 }
-void align_seq_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_sequence_columns(ALIGNMENT_PAIR, value); });
+void align_seq_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4 old) {
+  run_guarded([&] { scroll_sequences(ALIGNMENT_PAIR, value, old); });
 }
-void profile1_vscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_rows(PROFILE1_PAIR, value); });
+void profile1_vscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4 old) {
+  run_guarded([&] { scroll_rows(PROFILE1_PAIR, value, old); });
 }
 void profile1_names_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_names_columns(PROFILE1_PAIR, value); });
+  run_guarded([&] { scroll_names(PROFILE1_PAIR, value); });
 }
-void profile1_seq_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] {
-    scroll_sequence_columns(PROFILE1_PAIR, value);
-    if (scroll_lock != 0) scroll_sequence_columns(PROFILE2_PAIR, value);
-  });
+void profile1_seq_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4 old) {
+  run_guarded([&] { scroll_sequences(PROFILE1_PAIR, value, old); });
 }
-void profile2_vscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_rows(PROFILE2_PAIR, value); });
+void profile2_vscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4 old) {
+  run_guarded([&] { scroll_rows(PROFILE2_PAIR, value, old); });
 }
 void profile2_names_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] { scroll_names_columns(PROFILE2_PAIR, value); });
+  run_guarded([&] { scroll_names(PROFILE2_PAIR, value); });
 }
-void profile2_seq_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4) {
-  run_guarded([&] {
-    if (scroll_lock != 0) scroll_sequence_columns(PROFILE1_PAIR, value);
-    scroll_sequence_columns(PROFILE2_PAIR, value);
-  });
+void profile2_seq_hscroll(BaR, GraphiC, Nlm_Int4 value, Nlm_Int4 old) {
+  run_guarded([&] { scroll_sequences(PROFILE2_PAIR, value, old); });
 }
 
 }  // namespace

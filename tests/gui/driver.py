@@ -575,7 +575,8 @@ class Session:
         for _ in range(10):
             items = []
             for entry in entries:
-                label = self.read_texts(entry.rect)
+                # An enabled status item's label is blue, like a check box's.
+                label = self.read_texts(entry.rect) or self.read_texts(entry.rect, BLUE)
                 enabled = True
                 if not label:
                     # An enabled status item (a toggle button) has a blue label.

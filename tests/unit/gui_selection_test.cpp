@@ -393,6 +393,34 @@ TEST(Scrolling, ColumnSteps) {
   EXPECT_EQ(seq.first_column, 22);
 }
 
+// A step moves pixels only when the view shows the bar's old position; a panel
+// left in its blank columns when the lock came off (first column -7 under a bar
+// at 0) is drawn whole at the next step.
+TEST(Scrolling, StepsFromAViewElsewhereRepaintEverything) {
+  const int sw = 8;
+  PanelRecord seq = sequence_record(50, 100);
+  seq.first_column = -7;
+  ScrollPlan plan = scroll_sequence_columns_to(seq, view, 1, 0, sw);
+  EXPECT_EQ(seq.first_column, 1);
+  EXPECT_EQ(plan.repaint, 1);
+  EXPECT_EQ(plan.step, 0);
+  EXPECT_EQ(plan.move_pixels, 0);
+  // Under the lock the view's first column is the old value plus the offset.
+  seq.lock_offset = -7;
+  seq.first_column = -7;
+  plan = scroll_sequence_columns_to(seq, view, 1, 0, sw);
+  EXPECT_EQ(seq.first_column, -6);
+  EXPECT_EQ(plan.step, 1);
+  EXPECT_EQ(plan.move_pixels, 1);
+
+  seq.first_row = 9;
+  plan = scroll_sequence_rows_to(seq, view, 4, 3);
+  EXPECT_EQ(seq.first_row, 4);
+  EXPECT_EQ(plan.repaint, 1);
+  EXPECT_EQ(plan.step, 0);
+  EXPECT_EQ(plan.move_pixels, 0);
+}
+
 TEST(Scrolling, NamesFollowTheirBars) {
   PanelRecord names = names_record(20);
   EXPECT_EQ(scroll_names_rows_to(names, 7), 1);
