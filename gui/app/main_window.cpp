@@ -347,9 +347,20 @@ void word_length_changed(PopuP popup) {
 
 void set_scroll_lock(ButtoN box) {
   scroll_lock = GetStatus(box) ? 1 : 0;
+  bool moved = false;
   for (int pair : {PROFILE1_PAIR, PROFILE2_PAIR}) {
     PanelRecord& record = panel_record(pair, SEQUENCE_PANEL);
     record.lock_offset = scroll_lock != 0 ? record.first_column : 0;
+    // Unlocked, a profile that was showing the blank columns before its start
+    // begins at its first column again, where its own bar can show it.
+    if (scroll_lock == 0 && record.first_column < 0) {
+      record.first_column = 0;
+      moved = true;
+    }
   }
   set_sequence_scroll_bars(0);
+  if (moved) {
+    draw_panel(profile1_display.sequence_panel);
+    draw_panel(profile2_display.sequence_panel);
+  }
 }
