@@ -7,20 +7,8 @@
 
 #include "core/help_file.h"
 #include "core/messages.h"
+#include "gui/logic/menu_modes.h"
 
-const HelpMenuEntry help_menu_entries[HELP_MENU_ENTRY_COUNT] = {
-    {"General", 'G'},
-    {"Input & Output Files", 'F'},
-    {"Editing Alignments", 'E'},
-    {"Multiple Alignments", 'M'},
-    {"Profile Alignments", 'P'},
-    {"Gap Penalty Masks", 'B'},
-    {"Trees", 'T'},
-    {"Colors", 'C'},
-    {"Alignment Quality", 'Q'},
-    {"Command Line Parameters", '9'},
-    {"References", 'R'},
-};
 
 int help_window_count = 0;
 
@@ -29,7 +17,7 @@ char help_item_letter(int index) {
     show_error("Problem with HELP routines\n");
     return '\0';
   }
-  return help_menu_entries[index].letter;
+  return help_menu_entries()[static_cast<std::size_t>(index)].letter;
 }
 
 bool read_help_section_file(const std::string& path, char letter, std::string& text) {

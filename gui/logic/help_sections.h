@@ -5,17 +5,9 @@
 #include <cstddef>
 #include <string>
 
-// One item of the Help menu and the help section it shows.
-struct HelpMenuEntry {
-  const char* title;
-  char letter;
-};
-// The eleven items, in menu order: "General" G, "Input & Output Files" F,
-// "Editing Alignments" E, "Multiple Alignments" M, "Profile Alignments" P,
-// "Gap Penalty Masks" B, "Trees" T, "Colors" C, "Alignment Quality" Q,
-// "Command Line Parameters" 9, "References" R.
+// The Help menu's items and their section letters are the menu's own table
+// (help_menu_entries() in gui/logic/menu_modes.h).
 constexpr int HELP_MENU_ENTRY_COUNT = 11;
-extern const HelpMenuEntry help_menu_entries[HELP_MENU_ENTRY_COUNT];
 
 // The section letter of the Help menu's item at index (0 to 10 in menu order);
 // '\0' after "Problem with HELP routines\n" for an index the menu does not hold.

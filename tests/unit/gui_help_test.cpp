@@ -13,6 +13,7 @@
 #include "core/help_file.h"
 #include "core/settings.h"
 #include "gui/logic/help_sections.h"
+#include "gui/logic/menu_modes.h"
 #include "test_support.h"
 
 namespace {
@@ -32,23 +33,24 @@ class HelpSections : public ::testing::Test {
 TEST_F(HelpSections, EveryMenuItemHasItsOwnSectionInTheShippedFile) {
   std::set<char> letters;
   std::set<std::string> texts;
-  for (const HelpMenuEntry& entry : help_menu_entries) {
+  for (const MenuEntry& entry : help_menu_entries()) {
     std::string text;
-    ASSERT_TRUE(read_help_section_file(shipped_help, entry.letter, text)) << entry.title;
-    EXPECT_GT(text.size(), 200u) << entry.title;
-    EXPECT_LT(text.size() + 1, HELP_TEXT_SIZE) << entry.title;
+    ASSERT_TRUE(read_help_section_file(shipped_help, entry.letter, text)) << entry.label;
+    EXPECT_GT(text.size(), 200u) << entry.label;
+    EXPECT_LT(text.size() + 1, HELP_TEXT_SIZE) << entry.label;
     // Lines end in "\r\n" only, with nothing trailing before them.
-    EXPECT_EQ(text.find("\n\n"), std::string::npos) << entry.title;
-    EXPECT_EQ(text.find(" \r\n"), std::string::npos) << entry.title;
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << entry.title;
+    EXPECT_EQ(text.find("\n\n"), std::string::npos) << entry.label;
+    EXPECT_EQ(text.find(" \r\n"), std::string::npos) << entry.label;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << entry.label;
     letters.insert(entry.letter);
     texts.insert(text);
   }
   EXPECT_EQ(letters, (std::set<char>{'G', 'F', 'E', 'M', 'P', 'B', 'T', 'C', 'Q', '9', 'R'}));
   EXPECT_EQ(texts.size(), static_cast<std::size_t>(HELP_MENU_ENTRY_COUNT));
-  EXPECT_STREQ(help_menu_entries[0].title, "General");
-  EXPECT_STREQ(help_menu_entries[9].title, "Command Line Parameters");
-  EXPECT_EQ(help_menu_entries[9].letter, '9');
+  EXPECT_EQ(help_menu_entries().size(), static_cast<std::size_t>(HELP_MENU_ENTRY_COUNT));
+  EXPECT_STREQ(help_menu_entries()[0].label, "General");
+  EXPECT_STREQ(help_menu_entries()[9].label, "Command Line Parameters");
+  EXPECT_EQ(help_menu_entries()[9].letter, '9');
   EXPECT_EQ(help_item_letter(0), 'G');
   EXPECT_EQ(help_item_letter(10), 'R');
   testing::internal::CaptureStdout();
@@ -90,7 +92,7 @@ TEST_F(HelpSections, LinesAreTrimmedNotesLeftOutAndTheSectionEndsAtTheNextMarker
 TEST_F(HelpSections, AMarkerWithoutALetterOpensNoSectionAnItemAsksFor) {
   std::string text;
   testing::internal::CaptureStdout();
-  for (const HelpMenuEntry& entry : help_menu_entries) {
+  for (const MenuEntry& entry : help_menu_entries()) {
     EXPECT_FALSE(read_help_section_file(QUENLORA_TEST_DATA "/print/no_sections.hlp", entry.letter, text));
     EXPECT_EQ(text, "");
   }
