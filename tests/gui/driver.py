@@ -578,6 +578,9 @@ class Session:
                 label = self.read_texts(entry.rect)
                 enabled = True
                 if not label:
+                    # An enabled status item (a toggle) draws its label in blue.
+                    label = self.read_texts(entry.rect, BLUE)
+                if not label:
                     label = self.read_texts(entry.rect, GREY)
                     enabled = not label
                 marked = bool(label) and self._marked(entry.rect, label[0])
