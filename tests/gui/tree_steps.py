@@ -114,3 +114,27 @@ def press(s, dialog, label):
 def close_dialog(s, dialog):
     press(s, dialog, "CLOSE")
     s.wait_window_gone(dialog.id)
+
+
+def text_right_of(s, dialog, label, colour=None):
+    """The first text right of a label on its line (a popup's value, a prompt)."""
+    texts = dialog_texts(s, dialog, colour)
+    found = [t for t in texts if t.text == label]
+    assert found, f"no label {label!r} in {[t.text for t in texts]}"
+    t = found[0]
+    right = [u for u in texts if u.x > t.x + t.w and abs((u.y + u.h // 2) - (t.y + t.h // 2)) < 12]
+    return min(right, key=lambda u: u.x) if right else None
+
+
+def choose_popup_right_of(s, dialog, label, item):
+    current = text_right_of(s, dialog, label)
+    assert current is not None, f"no popup right of {label!r}"
+    s.choose_popup(current, item)
+    time.sleep(0.3)
+
+
+def field_shows(s, dialog, label, value):
+    """Whether the field right of a label shows value (its first letter may
+    be under the caret)."""
+    read = field_text(s, dialog, label)
+    return read == value or (len(read) == len(value) - 1 and value.endswith(read))
