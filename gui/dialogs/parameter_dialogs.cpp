@@ -14,6 +14,7 @@
 #include "gui/dialogs/parameter_dialogs.h"
 
 #include <cstring>
+#include <tuple>
 
 #include "core/gap_penalties.h"
 #include "core/score_matrix.h"
@@ -199,16 +200,23 @@ void add_close_button(WindoW window) {
   Break(window);
 }
 
-// A label and its number field on one line.
-TexT add_labelled_int(GrouP parent, const char* label, int& setting, int low, int high, std::int16_t width) {
-  add_prompt(parent, label);
-  Advance(parent);
-  return add_int_field(parent, setting, low, high, width, "%d");
+// A number field with the range of its label (written with "%d", or "%.2f"
+// for the real gap penalties).
+TexT add_number(GrouP parent, const char* label, int& setting, std::int16_t width) {
+  const ParameterField& field = parameter_field(label);
+  return add_int_field(parent, setting, static_cast<int>(field.low), static_cast<int>(field.high), width, "%d");
 }
-TexT add_labelled_real(GrouP parent, const char* label, float& setting, std::int16_t width) {
+TexT add_number(GrouP parent, const char* label, float& setting, std::int16_t width) {
+  const ParameterField& field = parameter_field(label);
+  return add_real_field(parent, setting, field.low, field.high, width, "%.2f");
+}
+
+// A label and its number field on one line.
+template <typename Setting>
+TexT add_labelled_number(GrouP parent, const char* label, Setting& setting, std::int16_t width) {
   add_prompt(parent, label);
   Advance(parent);
-  return add_real_field(parent, setting, 0.0, 100.0, width, "%.2f");
+  return add_number(parent, label, setting, width);
 }
 
 // ===========================================================================
@@ -251,9 +259,9 @@ void pairwise_parameters_dialog(IteM) {
     GetNextPosition(controls, &start);
     slow_pairwise_group = NormalGroup(controls, 0, 0, toolkit_text("Pairwise Parameters"), systemFont, nullptr);
     SetGroupSpacing(slow_pairwise_group, 0, 10);
-    add_labelled_real(slow_pairwise_group, "Gap Opening [0-100] :", pwgapopen, 5);
+    add_labelled_number(slow_pairwise_group, "Gap Opening [0-100] :", pwgapopen, 5);
     Break(slow_pairwise_group);
-    add_labelled_real(slow_pairwise_group, "Gap Extension [0-100] :", pwgapext, 5);
+    add_labelled_number(slow_pairwise_group, "Gap Extension [0-100] :", pwgapext, 5);
     Break(slow_pairwise_group);
     pwmatrix_group = add_matrix_group(slow_pairwise_group, 4, pwmatrix_choice_table(), pwmatrix_choice,
                                       select_pairwise_matrix);
@@ -266,14 +274,14 @@ void pairwise_parameters_dialog(IteM) {
     SetNextPosition(controls, start);
     fast_pairwise_group = NormalGroup(controls, 2, 0, toolkit_text("Pairwise Parameters"), systemFont, nullptr);
     SetGroupSpacing(fast_pairwise_group, 0, 10);
-    add_prompt(fast_pairwise_group, "Gap Penalty [1-500]:");
-    add_int_field(fast_pairwise_group, pairgap, 1, 500, 3, "%d");
-    add_prompt(fast_pairwise_group, "K-Tuple Size [1-2]:");
-    add_int_field(fast_pairwise_group, ktuple, 1, 2, 1, "%d");
-    add_prompt(fast_pairwise_group, "Top Diagonals [1-50]:");
-    add_int_field(fast_pairwise_group, topdiags, 1, 50, 2, "%d");
-    add_prompt(fast_pairwise_group, "Window Size [1-50]:");
-    add_int_field(fast_pairwise_group, ::window, 1, 50, 2, "%d");
+    // Two columns: each label beside its field.
+    for (auto [label, setting, width] : {std::tuple<const char*, int*, std::int16_t>{"Gap Penalty [1-500]:", &pairgap, 3},
+                                         {"K-Tuple Size [1-2]:", &ktuple, 1},
+                                         {"Top Diagonals [1-50]:", &topdiags, 2},
+                                         {"Window Size [1-50]:", &::window, 2}}) {
+      add_prompt(fast_pairwise_group, label);
+      add_number(fast_pairwise_group, label, *setting, width);
+    }
 
     show_pairwise_group();
     Break(controls);
@@ -300,11 +308,11 @@ void multiple_parameters_dialog(IteM) {
     GrouP controls = add_controls_group(window);
     GrouP group = NormalGroup(controls, 0, 0, toolkit_text("Multiple Parameters"), systemFont, nullptr);
     SetGroupSpacing(group, 0, 10);
-    add_labelled_real(group, "Gap Opening [0-100] :", gapopen, 5);
+    add_labelled_number(group, "Gap Opening [0-100] :", gapopen, 5);
     Advance(group);
-    add_labelled_real(group, "Gap Extension [0-100] :", gapext, 5);
+    add_labelled_number(group, "Gap Extension [0-100] :", gapext, 5);
     Break(group);
-    add_labelled_int(group, "Delay Divergent Sequences (%) :", maxdiv, 0, 100, 3);
+    add_labelled_number(group, "Delay Divergent Sequences (%) :", maxdiv, 3);
     Break(group);
     add_choice_popup(group, "Use Negative Matrix", "ON", "OFF", &negative, set_negative_matrix);
     Break(group);
@@ -359,7 +367,7 @@ void gap_parameters_dialog(IteM) {
     Advance(controls);
     penalty_file_prompt = add_file_prompt(controls, chargapfile);
     Break(controls);
-    add_labelled_int(controls, "Gap Separation Distance [0-100] :", gapdist, 0, 100, 3);
+    add_labelled_number(controls, "Gap Separation Distance [0-100] :", gapdist, 3);
     Break(controls);
     add_choice_popup(controls, "End Gap Separation", "ON", "OFF", &endgaps, set_end_gap_separation);
     Show(window);
@@ -378,7 +386,7 @@ void log_file_options_dialog(IteM) {
     log_window = window;
     add_close_button(window);
     GrouP controls = add_controls_group(window);
-    add_labelled_int(controls, "Minimum sequence number [0-999] :", log_min_seqs, 0, 999, 3);
+    add_labelled_number(controls, "Minimum sequence number [0-999] :", log_min_seqs, 3);
     Show(window);
   });
 }
@@ -482,7 +490,7 @@ void output_format_options_dialog(IteM) {
     add_choice_popup(options, "GDE output case :", "Lower", "Upper", &lowercase, set_gde_case);
     add_choice_popup(options, "BRENQUIL sequence numbers :", "ON", "OFF", &seqnos, set_seq_numbers);
     add_prompt(options, "BRENQUIL line width [0-1000] :");
-    add_int_field(options, outlen, 1, 1000, 3, "%d");
+    add_number(options, "BRENQUIL line width [0-1000] :", outlen, 3);
     Break(options);
     add_prompt(options, "Output order");
     PopuP order = PopupList(options, TRUE, set_output_order);

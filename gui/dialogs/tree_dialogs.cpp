@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/bootstrap.h"
@@ -183,14 +184,16 @@ void bootstrap_tree_menu(IteM) {
     if (raise_open_dialog(BOOTSTRAP_TREE_KIND)) return;
     WindoW window = make_tree_window(bootstrap_tree_dialog, BOOTSTRAP_TREE_KIND, "BOOTSTRAP TREE");
     if (window == nullptr) return;
-    add_prompt(window, "Random number generator seed [1-1000] :");
-    Advance(window);
-    add_int_field(window, seed, 1, 1000, 4, "%4d");
-    Break(window);
-    add_prompt(window, "Number of bootstrap trials [1-10000] :");
-    Advance(window);
-    add_int_field(window, bootstrap_trials, 1, 10000, 5, "%5d");
-    Break(window);
+    for (auto [label, setting, width, format] :
+         {std::tuple<const char*, int*, std::int16_t, const char*>{"Random number generator seed [1-1000] :", &seed, 4,
+                                                                   "%4d"},
+          {"Number of bootstrap trials [1-10000] :", &bootstrap_trials, 5, "%5d"}}) {
+      const ParameterField& field = parameter_field(label);
+      add_prompt(window, label);
+      Advance(window);
+      add_int_field(window, *setting, static_cast<int>(field.low), static_cast<int>(field.high), width, format);
+      Break(window);
+    }
     add_name_lines(bootstrap_tree_dialog, bootstrap_tree_lines(output_tree_nj, output_tree_phylip));
     add_button_row(window, OK_BUTTON_LABEL, bootstrap_tree_ok, "CANCEL", 140);
     Show(window);

@@ -32,6 +32,25 @@ enum MatrixChoiceStep {
 MatrixChoiceStep matrix_choice_step(int value, int table_count, const std::string& loaded_file);
 
 // ---------------------------------------------------------------------------
+// Number fields
+// ---------------------------------------------------------------------------
+
+// A number field of the parameter and tree dialogs: its label and the values
+// it stores, both ends included (the rule of store_int_field and
+// store_real_field).
+struct ParameterField {
+  const char* label;
+  double low;
+  double high;
+};
+
+// Every number field of the parameter and tree dialogs, by label.
+const std::vector<ParameterField>& parameter_fields();
+// The field with this label; a label that is not there is a fault of the
+// dialog code (std::out_of_range).
+const ParameterField& parameter_field(const std::string& label);
+
+// ---------------------------------------------------------------------------
 // Controls that are not plain flags
 // ---------------------------------------------------------------------------
 
