@@ -10,12 +10,14 @@ import time
 from driver import BLUE
 
 
-def batch_files(program, source, options, names):
-    """Runs the program with /batch and options on a copy of source in a new
-    folder; returns {name: bytes} of the files asked for."""
+def batch_files(program, source, options, names, extra=()):
+    """Runs the program with /batch and options on a copy of source (and of
+    the extra files) in a new folder; returns {name: bytes} of the files asked
+    for."""
     folder = tempfile.mkdtemp(prefix="batch-")
     try:
-        shutil.copy(source, folder)
+        for path in [source] + list(extra):
+            shutil.copy(path, folder)
         done = subprocess.run([os.path.abspath(program), "/batch",
                                "/infile=" + os.path.basename(source)] + list(options),
                               cwd=folder, capture_output=True, text=True, timeout=120)
