@@ -126,6 +126,8 @@ void draw_tree_ok(ButtoN) {
     if (!read_tree_names(draw_tree_dialog, names)) return;  // the dialog stays open for a shorter name
     const std::vector<TreeNameLine> lines = draw_tree_dialog.lines;
     if (lines.empty()) {
+      // Nothing to write: the formats are chosen in "Output Format Options".
+      remove_dialog(draw_tree_dialog.window);
       show_error("%s", NO_TREE_FORMAT_MESSAGE);
       return;
     }
@@ -163,6 +165,8 @@ void bootstrap_tree_ok(ButtoN) {
     if (!read_tree_names(bootstrap_tree_dialog, names)) return;
     const std::vector<TreeNameLine> lines = bootstrap_tree_dialog.lines;
     if (lines.empty()) {
+      // Nothing to write: the formats are chosen in "Output Format Options".
+      remove_dialog(bootstrap_tree_dialog.window);
       show_error("%s", NO_TREE_FORMAT_MESSAGE);
       return;
     }

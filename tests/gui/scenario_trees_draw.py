@@ -7,18 +7,25 @@ On a loaded alignment "Draw N-J Tree" proposes the PHYLIP tree only, named
 after the file, and its OK writes the .ph the batch tree job writes. With the
 report and the distance matrix selected in "Output Format Options" the dialog
 proposes three names and writes .nj, .ph and .dst byte-identical to the batch
-job; "Exclude positions with gaps" changes the tree as /tossgaps does. In
+job; "Exclude positions with gaps" changes the tree as /tossgaps does. A
+name that cannot be opened gives the opener's message and no "created" line;
+with no tree format selected the dialog has no name line and OK says so. In
 profile-alignment mode every item of the Trees menu is disabled.
 """
 import os
 import sys
 
-from driver import MAIN_TITLE, MODE_ITEMS, Session, run
+from driver import MAIN_TITLE, MODE_ITEMS, Session, box_message, run
 from tree_steps import (batch_files, click_check_box, close_dialog, dialog_texts, file_time, press,
-                        shows_name, wait_file)
+                        shows_name, type_into_field, wait_file)
 
 TREES_ITEMS = ["Draw N-J Tree", "Bootstrap N-J Tree", "Exclude positions with gaps", "Save Log File",
                "Output Format Options"]
+
+
+def status_line(s):
+    x, y, w, h = s.main_window().rect
+    return [t.text for t in s.read_texts((x, y + h - 40, w, 40))]
 
 
 def draw_tree(s, expected_lines):
@@ -82,6 +89,32 @@ def scenario(args):
         assert written["family.ph"] == tossed["family.ph"], "the tree without gapped positions differs"
         assert written["family.nj"] == tossed["family.nj"], "the report without gapped positions differs"
         assert written["family.ph"] != batch_nj["family.ph"], "leaving out the gaps changed nothing"
+
+        # A name that cannot be opened: the opener's message, no "created" line.
+        s.pick("Trees", "Draw N-J Tree")
+        dialog = s.wait_window("DRAW TREE")
+        type_into_field(s, dialog, "SAVE PHYLIP TREE AS :", "nofolder/x.ph")
+        press(s, dialog, "OK")
+        box, texts = s.wait_box()
+        s.screenshot("cannot-open")
+        assert "Cannot open output file [nofolder/x.ph]" in box_message(texts), f"box {box_message(texts)!r}"
+        s.answer_box(box, "OK")
+        assert not [t for t in status_line(s) if "created" in t], f"status line after the failure {status_line(s)}"
+        assert s.alive()
+
+        # No tree format: no name line, and OK says so.
+        s.pick("Trees", "Output Format Options")
+        options = s.wait_window("Output Tree Format Options")
+        for label in ("TAMBRIL format tree", "Phylip format tree", "Phylip distance matrix"):
+            click_check_box(s, options, label)
+        close_dialog(s, options)
+        s.pick("Trees", "Draw N-J Tree")
+        dialog = s.wait_window("DRAW TREE")
+        assert not [t for t in dialog_texts(s, dialog) if t.text.startswith("SAVE ")], "name lines without formats"
+        press(s, dialog, "OK")
+        box, texts = s.wait_box()
+        assert box_message(texts) == "ERROR: No tree output format is selected", f"box {box_message(texts)!r}"
+        s.answer_box(box, "OK")
 
         # Profile-alignment mode disables the whole menu.
         s.choose_popup(s.controls()[0], MODE_ITEMS[1])
