@@ -16,7 +16,7 @@ import os
 import sys
 import time
 
-from driver import BLUE, FILE_BOX, MAIN_TITLE, Session, box_message, run
+from driver import BLUE, FILE_BOX, MAIN_TITLE, MODE_ITEMS, Session, box_message, run
 from tree_steps import (append_to_field, choose_popup_right_of, click_check_box, close_dialog, dialog_texts,
                         field_shows, field_text, press, text_right_of, type_into_field)
 
@@ -168,6 +168,20 @@ def scenario(args):
         s.pick("Alignment", "Log File Options")
         time.sleep(0.5)
         assert len([w for w in s.top_windows() if w.name == "Log File Options"]) == 1, "two Log File Options"
+        close_dialog(s, dialog)
+
+        # The mask options, in profile-alignment mode only: a change rebuilds
+        # the profile displays and stays.
+        s.choose_popup(s.controls()[0], MODE_ITEMS[1])
+        s.wait_panels(4)
+        dialog = open_parameters(s, "Gap Penalty Mask Parameters", "Gap Penalty Mask Options")
+        choose_popup_right_of(s, dialog, "Use profile 1 gap penalty mask", "NO")
+        click_check_box(s, dialog, "Gap Penalty Mask")
+        s.screenshot("mask-options")
+        close_dialog(s, dialog)
+        dialog = open_parameters(s, "Gap Penalty Mask Parameters", "Gap Penalty Mask Options")
+        assert text_right_of(s, dialog, "Use profile 1 gap penalty mask").text == "NO", "mask 1 setting lost"
+        assert text_right_of(s, dialog, "Use profile 2 gap penalty mask").text == "YES", "mask 2 changed"
         close_dialog(s, dialog)
         assert s.alive()
 
