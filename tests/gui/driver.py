@@ -578,7 +578,7 @@ class Session:
                 label = self.read_texts(entry.rect)
                 enabled = True
                 if not label:
-                    # An enabled status item (a toggle) draws its label in blue.
+                    # An enabled status item (a toggle button) has a blue label.
                     label = self.read_texts(entry.rect, BLUE)
                 if not label:
                     label = self.read_texts(entry.rect, GREY)
