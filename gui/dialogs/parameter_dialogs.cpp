@@ -310,6 +310,7 @@ void multiple_parameters_dialog(IteM) {
     SetGroupSpacing(group, 0, 10);
     add_labelled_number(group, "Gap Opening [0-100] :", gapopen, 5);
     Advance(group);
+    advance_position(group, 10, 0);  // the group's spacing is 0: keep the next label off the field
     add_labelled_number(group, "Gap Extension [0-100] :", gapext, 5);
     Break(group);
     add_labelled_number(group, "Delay Divergent Sequences (%) :", maxdiv, 3);
