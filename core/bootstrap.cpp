@@ -197,16 +197,16 @@ void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, cons
 
 }  // namespace
 
-void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
-  if (!tree_job_alignment_ready(4)) return;
+bool run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
+  if (!tree_job_alignment_ready(4)) return false;
   if (!output_tree_nj && !output_tree_phylip) {
     show_error("You must select either tambril or phylip tree output format");
-    return;
+    return false;
   }
   const std::string root = get_file_root(infile);
   std::vector<JobOutput> outputs = {{output_tree_nj, &nj_name, "njb", nullptr},
                                      {output_tree_phylip, &phylip_name, "phb", nullptr}};
-  if (!open_job_outputs(outputs, root)) return;
+  if (!open_job_outputs(outputs, root)) return false;
   std::FILE*& nj_file = outputs[0].file;
   std::FILE*& phylip_file = outputs[1].file;
 
@@ -251,10 +251,20 @@ void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name) {
   if (output_tree_phylip) write_newick_tree(standard_rows, phylip_file, bootlabels, &bootstrap_totals);
   release_tree_storage();
 
-  if (nj_file != nullptr && finish_output_file(nj_file)) {
-    show_info("Bootstrap output file completed       [%s]", nj_name.c_str());
+  bool written = true;
+  if (nj_file != nullptr) {
+    if (finish_output_file(nj_file)) {
+      show_info("Bootstrap output file completed       [%s]", nj_name.c_str());
+    } else {
+      written = false;
+    }
   }
-  if (phylip_file != nullptr && finish_output_file(phylip_file)) {
-    show_info("Bootstrap output file completed       [%s]", phylip_name.c_str());
+  if (phylip_file != nullptr) {
+    if (finish_output_file(phylip_file)) {
+      show_info("Bootstrap output file completed       [%s]", phylip_name.c_str());
+    } else {
+      written = false;
+    }
   }
+  return written;
 }

@@ -13,5 +13,6 @@
 extern std::vector<int> bootstrap_totals;
 
 // The bootstrap job: the tree ("phb") and the report ("njb"); empty names are
-// derived from the sequence file and filled in.
-void run_bootstrap_tree(std::string& phylip_name, std::string& nj_name);
+// derived from the sequence file and filled in. True when every selected file
+// was written; false after the error message.
+bool run_bootstrap_tree(std::string& phylip_name, std::string& nj_name);

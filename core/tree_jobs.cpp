@@ -53,8 +53,8 @@ bool tree_job_alignment_ready(int minimum) {
   return true;
 }
 
-void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
-  if (!tree_job_alignment_ready(2)) return;
+bool run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name) {
+  if (!tree_job_alignment_ready(2)) return false;
   tree_first = 1;
   tree_last = seq_count;
   const std::string root = get_file_root(infile);
@@ -62,7 +62,7 @@ void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& di
   std::vector<JobOutput> outputs = {{output_tree_nj, &nj_name, "nj", nullptr},
                                      {output_tree_phylip, &phylip_name, "ph", nullptr},
                                      {output_tree_dist, &dist_name, "dst", nullptr}};
-  if (!open_job_outputs(outputs, root)) return;
+  if (!open_job_outputs(outputs, root)) return false;
   std::FILE*& nj_file = outputs[0].file;
   std::FILE*& phylip_file = outputs[1].file;
   std::FILE*& dist_file = outputs[2].file;
@@ -79,13 +79,27 @@ void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& di
   release_tree_storage();
   TreeRows().swap(rows);
 
-  if (nj_file != nullptr && finish_output_file(nj_file)) {
-    show_info("Phylogenetic tree file created:   [%s]", nj_name.c_str());
+  bool written = true;
+  if (nj_file != nullptr) {
+    if (finish_output_file(nj_file)) {
+      show_info("Phylogenetic tree file created:   [%s]", nj_name.c_str());
+    } else {
+      written = false;
+    }
   }
-  if (phylip_file != nullptr && finish_output_file(phylip_file)) {
-    show_info("Phylogenetic tree file created:   [%s]", phylip_name.c_str());
+  if (phylip_file != nullptr) {
+    if (finish_output_file(phylip_file)) {
+      show_info("Phylogenetic tree file created:   [%s]", phylip_name.c_str());
+    } else {
+      written = false;
+    }
   }
-  if (dist_file != nullptr && finish_output_file(dist_file)) {
-    show_info("Distance matrix  file  created:   [%s]", dist_name.c_str());
+  if (dist_file != nullptr) {
+    if (finish_output_file(dist_file)) {
+      show_info("Distance matrix  file  created:   [%s]", dist_name.c_str());
+    } else {
+      written = false;
+    }
   }
+  return written;
 }

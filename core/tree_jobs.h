@@ -12,8 +12,9 @@
 bool tree_job_alignment_ready(int minimum);
 
 // The tree job on the loaded alignment. Each empty name is derived from the
-// sequence file (root + "ph", "nj" or "dst") and filled in.
-void run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name);
+// sequence file (root + "ph", "nj" or "dst") and filled in. True when every
+// selected file was written; false after the error message.
+bool run_nj_tree(std::string& phylip_name, std::string& nj_name, std::string& dist_name);
 
 // Builds the tree of sequences first..first+count-1 from their cells of tmat,
 // writes it to file as an unlabelled Newick tree and completes the file (file

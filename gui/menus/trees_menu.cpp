@@ -2,17 +2,11 @@
 
 #include "core/settings.h"
 #include "gui/app/window_state.h"
+#include "gui/dialogs/tree_dialogs.h"
 #include "gui/menus/menu_bar.h"
 
-namespace {
-
-// The items' commands come with the tree jobs and their dialogs; until then every item stays disabled.
-Nlm_ItmActnProc trees_action(const char*) { return nullptr; }
-
-}  // namespace
-
 void make_trees_menu() {
-  build_menu(trees_menu, trees_menu_entries(), trees_menu_items, trees_action);
+  build_menu(trees_menu, trees_menu_entries(), trees_menu_items, trees_menu_action);
   // The status items show their settings from the start.
   set_item_mark(trees_menu_items, trees_menu_entries(), "Exclude positions with gaps", tossgaps);
   set_item_mark(trees_menu_items, trees_menu_entries(), "Save Log File", keep_log_file);

@@ -369,9 +369,10 @@ TEST(BootstrapJob, PreconditionsStopTheJobBeforeAnyFile) {
     testing::internal::CaptureStdout();
     interactive = false;
     std::string tree_name, report_name;
-    run_bootstrap_tree(tree_name, report_name);
+    const bool written = run_bootstrap_tree(tree_name, report_name);
     interactive = true;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+    EXPECT_FALSE(written) << c.message;
     EXPECT_FALSE(file_exists("x.njb"));
     EXPECT_FALSE(file_exists("x.phb"));
   }
@@ -386,7 +387,7 @@ TEST(BootstrapJob, AFailedTreeOutputLeavesNoReport) {
   testing::internal::CaptureStdout();
   interactive = false;
   std::string tree_name, report_name;
-  run_bootstrap_tree(tree_name, report_name);
+  EXPECT_FALSE(run_bootstrap_tree(tree_name, report_name));
   interactive = true;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Cannot open output file [seven.phb]");
   EXPECT_FALSE(file_exists("seven.njb"));

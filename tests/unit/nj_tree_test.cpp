@@ -382,6 +382,31 @@ std::string run_tree_job_quietly(std::string phylip = "", std::string nj = "", s
   return testing::internal::GetCapturedStdout();
 }
 
+// Whether the tree job says its files were written: the window's "created"
+// line depends on it.
+TEST(TreeJob, ReportsWhetherEveryFileWasWritten) {
+  ScratchDir dir;
+  load_alignment(FOUR_SEQS);
+  infile = "four.aln";
+  output_tree_nj = output_tree_dist = true;
+  interactive = false;
+  testing::internal::CaptureStdout();
+  std::string phylip, nj, dist;
+  EXPECT_TRUE(run_nj_tree(phylip, nj, dist));
+  EXPECT_EQ(phylip, "four.ph");
+  ASSERT_EQ(system("mkdir blocked.dst"), 0);
+  std::string phylip2, nj2, dist2 = "blocked.dst";
+  EXPECT_FALSE(run_nj_tree(phylip2, nj2, dist2));  // a name that cannot be opened
+  load_alignment({{"alone", "ACGT"}});
+  std::string phylip3, nj3, dist3;
+  EXPECT_FALSE(run_nj_tree(phylip3, nj3, dist3));  // one sequence
+  const std::string out = testing::internal::GetCapturedStdout();
+  interactive = true;
+  output_tree_nj = output_tree_dist = false;
+  EXPECT_NE(out.find("Cannot open output file [blocked.dst]"), std::string::npos) << out;
+  EXPECT_NE(out.find("Alignment has only 1 sequences"), std::string::npos) << out;
+}
+
 TEST(TreeJob, WritesTheReportTheTreeAndTheMatrix) {
   ScratchDir dir;
   load_alignment(FOUR_SEQS);
