@@ -579,9 +579,6 @@ class Session:
                 label = self.read_texts(entry.rect) or self.read_texts(entry.rect, BLUE)
                 enabled = True
                 if not label:
-                    # An enabled status item (a toggle button) has a blue label.
-                    label = self.read_texts(entry.rect, BLUE)
-                if not label:
                     label = self.read_texts(entry.rect, GREY)
                     enabled = not label
                 marked = bool(label) and self._marked(entry.rect, label[0])
