@@ -273,7 +273,10 @@ void realign_range_ok(ButtoN) {
     }
     const int columns = splice_realigned_range(cut, remove_gap_only_columns);
     // The job wrote the realigned segments; the outputs now get the whole
-    // alignment. A name that cannot be opened again leaves it unwritten.
+    // alignment. A name that cannot be opened again leaves it unwritten. The
+    // first opening made infile the last output's name: put back the loaded
+    // file's so that reopening the same names raises no same-as-input warning.
+    infile = infile_before;
     if (open_named_alignment_outputs(outputs)) write_selected_outputs(1, seq_count);
     refresh_alignment_display();
     select_realigned_range(cut.first_column, columns);
