@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/aln_output.h"
 #include "core/jobs.h"
 #include "core/messages.h"
 #include "core/output_files.h"
@@ -22,7 +23,10 @@
 #include "gui/dialogs/alignment_dialogs.h"
 #include "gui/dialogs/dialog_blocks.h"
 #include "gui/dialogs/parameter_dialogs.h"
+#include "gui/dialogs/realign_dialogs.h"
 #include "gui/logic/alignment_commands.h"
+#include "gui/logic/panel_fill.h"
+#include "gui/logic/range_splice.h"
 #include "gui/logic/store_order.h"
 #include "gui/menus/menu_bar.h"
 #include "gui/panels/panel_refresh.h"
@@ -48,6 +52,8 @@ TreeDialog profiles_dialog;
 TreeDialog profiles_from_trees_dialog;
 TreeDialog sequences_dialog;
 TreeDialog sequences_from_tree_dialog;
+TreeDialog realign_sequences_dialog;
+TreeDialog realign_range_dialog;
 
 // The watch cursor over a job: set when the outputs are open and the dialog is
 // removed; on the way out (the job done or an exception) the arrow cursor comes
@@ -219,6 +225,67 @@ void guide_tree_only_ok(ButtoN) {
   });
 }
 
+void realign_selected_ok(ButtoN) {
+  run_guarded([] {
+    // The selection may have changed while the dialog was open.
+    if (!realign_selected_allowed()) return;
+    std::string tree;
+    if (!read_tree_field(realign_sequences_dialog.tree, tree)) return;
+    const std::string infile_before = infile;
+    if (!outputs_opened(realign_sequences_dialog)) return;
+    JobCursor cursor(realign_sequences_dialog.window);
+    if (arrange_selected_for_realign() == 0) return;
+    // The unselected rows are profile 1; the selected ones are added to it.
+    if (!run_sequences_to_profile(tree)) {
+      undo_realign_arrangement();
+      infile = infile_before;
+      return;
+    }
+    reorder_to_output_order();
+    refresh_alignment_display();
+    select_realigned_rows();
+    cursor.finish();
+    show_info("Selected sequences realigned.");
+    flush_status_line();
+  });
+}
+
+void realign_range_ok(ButtoN) {
+  run_guarded([] {
+    if (!realign_range_allowed()) return;
+    std::string tree;
+    if (!read_tree_field(realign_range_dialog.tree, tree)) return;
+    // The names are kept: the whole spliced alignment goes to them after the job.
+    std::vector<NamedAlignmentOutput> outputs;
+    if (!read_realign_range_outputs(realign_range_dialog.window, outputs)) return;
+    const std::string infile_before = infile;
+    if (!open_named_alignment_outputs(outputs)) return;
+    JobCursor cursor(realign_range_dialog.window);
+    RangeRealignment cut = cut_range_for_realign();
+    if (!cut.ok) {
+      infile = infile_before;
+      return;
+    }
+    if (!run_complete_alignment(tree)) {
+      restore_range_rows(cut);
+      infile = infile_before;
+      return;
+    }
+    const int columns = splice_realigned_range(cut, remove_gap_only_columns);
+    // The job wrote the realigned segments; the outputs now get the whole
+    // alignment. A name that cannot be opened again leaves it unwritten. The
+    // first opening made infile the last output's name: put back the loaded
+    // file's so that reopening the same names raises no same-as-input warning.
+    infile = infile_before;
+    if (open_named_alignment_outputs(outputs)) write_selected_outputs(1, seq_count);
+    refresh_alignment_display();
+    select_realigned_range(cut.first_column, columns);
+    cursor.finish();
+    show_info("Selected sequence range realigned.");
+    flush_status_line();
+  });
+}
+
 // ===========================================================================
 // 3. Menu commands
 // ===========================================================================
@@ -279,6 +346,21 @@ void sequences_to_profile_from_tree_menu(IteM) {
   });
 }
 
+void realign_selected_menu(IteM) {
+  run_guarded([] {
+    if (!realign_selected_allowed()) return;
+    open_alignment_dialog(realign_sequences_dialog.window, realign_sequences_dialog.tree, 1, "Realign Sequences",
+                          realign_selected_ok);
+  });
+}
+
+void realign_range_menu(IteM) {
+  run_guarded([] {
+    if (!realign_range_allowed()) return;
+    open_realign_range_dialog(realign_range_dialog.window, realign_range_dialog.tree, realign_range_ok);
+  });
+}
+
 // ===========================================================================
 // 4. Gap-reset toggles and the menu
 // ===========================================================================
@@ -305,8 +387,6 @@ struct LabelAction {
   Nlm_ItmActnProc action;
 };
 
-// "Realign Selected Sequences" and "Realign Selected Range" have no action
-// yet: their items stay disabled until the realignment commands are built.
 const LabelAction alignment_actions[] = {
     {"Do Complete Aligment", complete_alignment_menu},
     {"Produce Guide Tree Only", guide_tree_only_menu},
@@ -315,6 +395,8 @@ const LabelAction alignment_actions[] = {
     {"Align Profiles from Guide Trees", align_profiles_from_trees_menu},
     {"Align Sequences to Profile 1", sequences_to_profile_menu},
     {"Align Sequences to Profile 1 from Tree", sequences_to_profile_from_tree_menu},
+    {"Realign Selected Sequences", realign_selected_menu},
+    {"Realign Selected Range", realign_range_menu},
     {"Reset New Gaps before Alignment", reset_new_gaps_toggle},
     {"Reset All Gaps before Alignment", reset_all_gaps_toggle},
 };
