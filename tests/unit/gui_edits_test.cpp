@@ -18,6 +18,7 @@
 #include "gui/logic/cut_buffer.h"
 #include "gui/logic/panel_record.h"
 #include "gui/logic/store_edits.h"
+#include "tests/unit/store_text.h"
 
 namespace {
 
@@ -146,43 +147,10 @@ void load_profiles(const std::vector<std::pair<std::string, std::string>>& rows,
   fill_records(PROFILE2_PAIR, p1, seq_count - 1);
 }
 
-std::vector<std::string> names_now() {
-  std::vector<std::string> names;
-  for (int i = 1; i <= seq_count; ++i) names.push_back(seq_names[i]);
-  return names;
-}
-
-// A sequence's positions as text, in the letters load_rows takes.
-std::string row_text(int s) {
-  std::string text;
-  for (int p = 1; p <= seq_lengths[s]; ++p) {
-    const int code = seq_codes[s][p];
-    if (code == input_gap_code) {
-      text += '-';
-    } else if (code == new_gap_code) {
-      text += '+';
-    } else if (is_residue_code(code)) {
-      text += residue_words[code].c[0];
-    } else {
-      text += '?';
-    }
-  }
-  return text;
-}
-
-// Every sequence of the store holds its length in valid codes and the end mark.
+// Every row valid, and the store in output order.
 void expect_consistent_store() {
-  ASSERT_GE(seq_count, 0);
-  for (int s = 1; s <= seq_count; ++s) {
-    ASSERT_LT(static_cast<std::size_t>(s), seq_codes.size());
-    ASSERT_GE(seq_codes[s].size(), static_cast<std::size_t>(seq_lengths[s]) + 2) << "sequence " << s;
-    EXPECT_EQ(seq_codes[s][seq_lengths[s] + 1], SEQ_END_CODE) << "sequence " << s;
-    for (int p = 1; p <= seq_lengths[s]; ++p) {
-      const int code = seq_codes[s][p];
-      EXPECT_TRUE(code >= 0 && code <= input_gap_code) << "sequence " << s << " position " << p << " code " << code;
-    }
-    EXPECT_EQ(output_index[s], s);
-  }
+  expect_valid_store_rows();
+  for (int s = 1; s <= seq_count; ++s) EXPECT_EQ(output_index[s], s);
 }
 
 void select_rows(int pair, const std::vector<int>& rows) {

@@ -22,6 +22,7 @@
 #include "gui/logic/panel_record.h"
 #include "gui/logic/range_splice.h"
 #include "gui/logic/store_edits.h"
+#include "tests/unit/store_text.h"
 #include "tests/unit/tree_test_support.h"
 
 using tree_test::file_exists;
@@ -77,24 +78,6 @@ void select_range(int first, int last) {
   panel_record(ALIGNMENT_PAIR, SEQUENCE_PANEL).range_last = last;
 }
 
-// A sequence's positions as text: its letters, '-' an input gap, '+' a new gap.
-std::string row_text(int s) {
-  std::string text;
-  for (int p = 1; p <= seq_lengths[s]; ++p) {
-    const int code = seq_codes[s][p];
-    if (code == input_gap_code) {
-      text += '-';
-    } else if (code == new_gap_code) {
-      text += '+';
-    } else if (is_residue_code(code)) {
-      text += residue_words[code].c[0];
-    } else {
-      text += '?';
-    }
-  }
-  return text;
-}
-
 std::string without_gaps(const std::string& text) {
   std::string letters;
   for (char c : text) {
@@ -103,22 +86,7 @@ std::string without_gaps(const std::string& text) {
   return letters;
 }
 
-std::vector<std::string> names_now() {
-  std::vector<std::string> names;
-  for (int i = 1; i <= seq_count; ++i) names.push_back(seq_names[i]);
-  return names;
-}
-
-void expect_consistent_store() {
-  for (int s = 1; s <= seq_count; ++s) {
-    ASSERT_GE(seq_codes[s].size(), static_cast<std::size_t>(seq_lengths[s]) + 2) << "sequence " << s;
-    EXPECT_EQ(seq_codes[s][seq_lengths[s] + 1], SEQ_END_CODE) << "sequence " << s;
-    for (int p = 1; p <= seq_lengths[s]; ++p) {
-      const int code = seq_codes[s][p];
-      EXPECT_TRUE(code >= 0 && code <= input_gap_code) << "sequence " << s << " position " << p;
-    }
-  }
-}
+void expect_consistent_store() { expect_valid_store_rows(); }
 
 // Sequence s's positions replaced by text (the job's part in the tests that
 // do not run it).
