@@ -116,15 +116,20 @@ int alphabet_word_code(const ResidueWord& word) {
   return residue_word_count - 1;
 }
 
-void move_gap_codes(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap) {
-  if (old_new_gap == new_gap_code && old_input_gap == input_gap_code) return;
+void move_gap_codes_to(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap, int to_new_gap,
+                       int to_input_gap) {
+  if (old_new_gap == to_new_gap && old_input_gap == to_input_gap) return;
   for (ResidueCode& code : codes) {
     if (code == old_new_gap) {
-      code = static_cast<ResidueCode>(new_gap_code);
+      code = static_cast<ResidueCode>(to_new_gap);
     } else if (code == old_input_gap) {
-      code = static_cast<ResidueCode>(input_gap_code);
+      code = static_cast<ResidueCode>(to_input_gap);
     }
   }
+}
+
+void move_gap_codes(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap) {
+  move_gap_codes_to(codes, old_new_gap, old_input_gap, new_gap_code, input_gap_code);
 }
 
 // Adds a complete letter word unless it is already known.

@@ -84,3 +84,7 @@ int alphabet_word_code(const ResidueWord& word);
 // old_new_gap or old_input_gap becomes the current new_gap_code or
 // input_gap_code. Word codes, the end mark and other codes stay.
 void move_gap_codes(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap);
+// The same towards given codes: old_new_gap becomes to_new_gap and old_input_gap
+// to_input_gap, each code looked at once (a new code may equal an old one).
+void move_gap_codes_to(std::vector<ResidueCode>& codes, int old_new_gap, int old_input_gap, int to_new_gap,
+                       int to_input_gap);

@@ -115,17 +115,8 @@ void move_cut_gap_codes(int old_new_gap_code, int old_input_gap_code, int new_ne
     old_new_gap_code = cut_new_gap_code;
     old_input_gap_code = cut_input_gap_code;
   }
-  // One pass over each row, every code looked at once: the new new-gap code may
-  // equal the old input-gap code.
   for (int e = 0; e < cut_count; ++e) {
-    std::vector<ResidueCode>& codes = cut_codes[e];
-    for (int j = 1; j <= cut_lengths[e]; ++j) {
-      if (codes[j] == old_new_gap_code) {
-        codes[j] = static_cast<ResidueCode>(new_new_gap_code);
-      } else if (codes[j] == old_input_gap_code) {
-        codes[j] = static_cast<ResidueCode>(new_input_gap_code);
-      }
-    }
+    move_gap_codes_to(cut_codes[e], old_new_gap_code, old_input_gap_code, new_new_gap_code, new_input_gap_code);
   }
   cut_new_gap_code = new_new_gap_code;
   cut_input_gap_code = new_input_gap_code;
