@@ -12,24 +12,13 @@
 #include "gui/logic/column_quality.h"
 #include "gui/logic/panel_record.h"
 #include "tests/unit/tree_test_support.h"
+#include "tests/unit/store_text.h"
 
 using namespace tree_test;
 
 namespace {
 
 const std::string DATA = std::string(QUENLORA_TEST_DATA) + "/quality/";
-
-// A sequence record over store sequences first+1 .. first+count, its arrays
-// allocated as a fill leaves them.
-PanelRecord sequence_record(int first, int count) {
-  PanelRecord record;
-  record.kind = SEQUENCE_PANEL;
-  record.row_count = count;
-  record.first_sequence = first;
-  record.length = 0;
-  for (int s = first + 1; s <= first + count; ++s) record.length = std::max(record.length, seq_lengths[s]);
-  return make_sequence_record(record);
-}
 
 // Every test starts from the settings' initial values and leaves them so.
 class QualityTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "gui/logic/low_scoring_segments.h"
 #include "gui/logic/panel_record.h"
 #include "tests/unit/tree_test_support.h"
+#include "tests/unit/store_text.h"
 
 using namespace tree_test;
 
@@ -27,16 +28,6 @@ namespace {
 const std::string DATA = std::string(QUENLORA_TEST_DATA) + "/quality/";
 
 using Marks = std::vector<std::int16_t>;
-
-PanelRecord sequence_record(int first, int count) {
-  PanelRecord record;
-  record.kind = SEQUENCE_PANEL;
-  record.row_count = count;
-  record.first_sequence = first;
-  record.length = 0;
-  for (int s = first + 1; s <= first + count; ++s) record.length = std::max(record.length, seq_lengths[s]);
-  return make_sequence_record(record);
-}
 
 std::vector<std::pair<std::string, std::string>> named(const std::vector<std::string>& rows) {
   std::vector<std::pair<std::string, std::string>> seqs;

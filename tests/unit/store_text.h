@@ -1,14 +1,17 @@
-// The store as text, for the tests of the window's store edits: names in order,
-// a sequence's positions as letters, and the check that every row is valid.
+// The store as text, for the tests of the window's logic: names in order, a
+// sequence's positions as letters, the check that every row is valid, and a
+// sequence record over store rows.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
+#include "gui/logic/panel_record.h"
 
 // The store's names in store order.
 inline std::vector<std::string> names_now() {
@@ -48,4 +51,16 @@ inline void expect_valid_store_rows() {
       EXPECT_TRUE(code >= 0 && code <= input_gap_code) << "sequence " << s << " position " << p << " code " << code;
     }
   }
+}
+
+// A sequence record over store sequences first+1 .. first+count, its arrays
+// allocated as a fill leaves them.
+inline PanelRecord sequence_record(int first, int count) {
+  PanelRecord record;
+  record.kind = SEQUENCE_PANEL;
+  record.row_count = count;
+  record.first_sequence = first;
+  record.length = 0;
+  for (int s = first + 1; s <= first + count; ++s) record.length = std::max(record.length, seq_lengths[s]);
+  return make_sequence_record(record);
 }
