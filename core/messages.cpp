@@ -115,18 +115,25 @@ void show_notice(const char* format, ...) {
 void show_info(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = format_text(format, args).substr(0, INFO_LIMIT);
+  const std::string text = format_text(format, args);
   va_end(args);
+  show_info_text(text.c_str());
+}
+
+void show_info_text(const char* text) {
+  const std::size_t length = strnlen(text, INFO_LIMIT);
   if (!interactive) {
-    to_stdout(text + "\n");
+    std::fwrite(text, 1, length, stdout);
+    std::fputc('\n', stdout);
     return;
   }
   // Interactive: the status line, once the window exists; until then the line
   // is dropped (no log is open before a job runs either).
   if (status_line_handler == nullptr) return;
-  status_line_handler(text.c_str());
+  const std::string line(text, length);
+  status_line_handler(line.c_str());
   if (keep_log_file && log_file != nullptr) {
-    std::fputs(text.c_str(), log_file);
+    std::fputs(line.c_str(), log_file);
     std::fputc('\n', log_file);
   }
 }

@@ -51,6 +51,9 @@ void show_notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // An information line of at most 70 characters: standard output plus "\n" in batch,
 // the status line (and the log) in interactive mode, dropped while no window exists.
 void show_info(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a line formatted already (as show_info("%s", text) shows it), so
+// that threads may format lines that one thread then shows in order.
+void show_info_text(const char* text);
 
 // Ends the process with the given status after flushing standard output.
 [[noreturn]] void end_program(int status);
