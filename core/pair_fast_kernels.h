@@ -1,0 +1,72 @@
+// The inner loops of the fast pairwise distances for alphabets whose codes fit
+// in a byte: the k-tuple matches per diagonal, counted by comparing the two
+// sequences shifted against each other, and the best path of fragments over a
+// band of consecutive diagonals, evaluated row by row.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The loops the fast pairwise stage runs on. Every choice gives the same
+// distances and lines; tests set it to compare them.
+enum FastPairLoops {
+  FAST_LOOPS_VECTOR,  // byte compares and band rows in vector instructions when the processor has them
+  FAST_LOOPS_PLAIN,   // the same counts and band rows in plain loops
+  FAST_LOOPS_CHAIN,   // the tuple indexes, the quicksort of the diagonals and the fragment-by-fragment chain
+};
+extern FastPairLoops fast_pair_loops;
+
+// How the byte-code loops chain a pair's fragments: the cheaper way by a rough
+// cost, or always one of them where it applies. Only tests change it.
+enum FastChainChoice { FAST_CHAIN_CHEAPER, FAST_CHAIN_BAND, FAST_CHAIN_FRAGMENTS };
+extern FastChainChoice fast_chain_choice;
+
+// Room that the byte sequences keep before position 1 and after their last
+// position, filled with a byte that never matches, so that whole vectors may be
+// read past either end.
+constexpr int FAST_BYTE_PAD = 80;
+
+// The first sequence's bytes say 0xFE where no tuple may cover a position, the
+// second sequence's 0xFF: the two never compare equal, and neither equals a code.
+constexpr std::uint8_t FIRST_NO_CODE = 0xFE;
+constexpr std::uint8_t SECOND_NO_CODE = 0xFF;
+
+// counts[d] for d = 1..l1+l2-1 := the k-tuples that start at p1 of the first
+// sequence and p2 = p1 - d + l2 of the second and are equal. x1[p] and x2[p] are
+// the bytes of positions 1..l1 and 1..l2, both padded by FAST_BYTE_PAD bytes
+// that never match. vector chooses the vector loops when the processor has them.
+void count_diagonals_bytes(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2, int k, int* counts,
+                           bool vector);
+
+// One pair's band: the diagonals dmin..dmin+lanes-1, of which those with
+// marked[m] = 1 (m = d - dmin) may carry fragments.
+struct FastBand {
+  int k = 1;
+  int jump = 0;          // k - pairgap, with pairgap at most 2^28
+  int l1 = 0, l2 = 0;
+  int dmin = 1, lanes = 0;
+  const std::uint8_t* x1 = nullptr;  // as for count_diagonals_bytes
+  const std::uint8_t* rv = nullptr;  // the second sequence backwards: position b at rv[-b], never-matching bytes around it
+  const std::uint8_t* marked = nullptr;  // per lane, room for lanes rounded up to 16
+  long long fragment_limit = 0;  // the fragment number that ends the pair
+};
+
+// The working rows of band_best_score, kept from pair to pair.
+struct FastBandWork {
+  std::vector<std::int32_t> last_score, last_row, low_max, ring;
+  std::vector<std::uint16_t> masks;
+};
+
+struct FastBandScore {
+  int best = 0;          // the highest fragment score, 0 without fragments
+  bool partial = false;  // the fragment table filled
+};
+
+// The highest fragment score of the pair, for pairgap >= 0 and pairgap >= k - 1
+// (then which of two equally scoring fragments a match follows never changes its
+// score). Rows wider than lanes are read from rv, so it holds never-matching
+// bytes for lanes rounded up to 16.
+FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector);
+
+// The lanes band_best_score works on for this many diagonals.
+inline int band_lanes_rounded(int lanes) { return (lanes + 15) / 16 * 16; }
