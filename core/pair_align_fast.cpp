@@ -92,7 +92,6 @@ struct FastPairWork {
   std::vector<std::uint8_t> second_bytes;  // the second sequence, padded
   std::vector<std::uint8_t> backwards;     // the second sequence backwards, for the band's rows
   std::vector<int> sorted_counts;          // the counts that the quicksort permutes when ties need it
-  std::vector<int> top_counts;             // the highest counts seen, descending
   std::vector<std::uint8_t> lane_marks;    // the marks of the band's diagonals
   FastBandWork band;
 };
@@ -534,9 +533,12 @@ void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, 
   const int pad = byte_pad(params);
   bytes.assign(static_cast<std::size_t>(std::max(length, 0)) + 2 * pad, no_code);
   std::uint8_t* x = bytes.data() + pad - 1;
+  const std::uint16_t n = static_cast<std::uint16_t>(params.n);
+  const ResidueCode* codes = sequence.data();
   for (int p = 1; p <= length; ++p) {
-    const int c = sequence[p];
-    x[p] = c >= 0 && c <= params.n ? static_cast<std::uint8_t>(c) : no_code;
+    // Negative codes read as large unsigned ones.
+    const std::uint16_t c = static_cast<std::uint16_t>(codes[p]);
+    x[p] = c <= n ? static_cast<std::uint8_t>(c) : no_code;
   }
 }
 
@@ -548,35 +550,12 @@ void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, 
 // the quicksort's order of equal counts choose among them, and then it is run on
 // a copy of the counts. Diagonals without matches mark nothing either way.
 // Returns whether the quicksort was needed.
-bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params, int diagonals) {
+bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params, int diagonals, bool vector) {
   const int* counts = w.diag_counts.data();
   const int places = std::min(params.topdiags, diagonals);
   if (places <= 0) return false;
-  int threshold = 0;
-  if (places <= 64) {
-    // The places highest counts, descending.
-    std::vector<int>& top = w.top_counts;
-    top.assign(places, -1);
-    int lowest = -1;
-    for (int d = 1; d <= diagonals; ++d) {
-      const int c = counts[d];
-      if (c <= lowest) continue;
-      int at = places - 1;
-      while (at > 0 && top[at - 1] < c) {
-        top[at] = top[at - 1];
-        --at;
-      }
-      top[at] = c;
-      lowest = top[places - 1];
-    }
-    threshold = top[places - 1];
-  } else {
-    w.sorted_counts.assign(counts + 1, counts + diagonals + 1);
-    std::nth_element(w.sorted_counts.begin(), w.sorted_counts.begin() + (diagonals - places), w.sorted_counts.end());
-    threshold = w.sorted_counts[diagonals - places];
-  }
   int at_least = 0;
-  for (int d = 1; d <= diagonals; ++d) at_least += counts[d] >= threshold;
+  const int threshold = lowest_of_highest_counts(counts + 1, diagonals, places, at_least, vector);
   if (threshold > 0 && at_least > places) {
     w.sorted_counts.assign(counts, counts + diagonals + 1);
     w.diag_indexes.resize(static_cast<std::size_t>(diagonals) + 1);
@@ -630,7 +609,7 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   w.diag_counts[0] = 0;
   count_diagonals_bytes(x1, l1, x2, l2, k, w.diag_counts.data(), vector);
   w.diag_marks.assign(slots, 0);
-  mark_best_diagonals_by_counts(w, params, diagonals);
+  mark_best_diagonals_by_counts(w, params, diagonals, vector);
 
   int dmin = 0, dmax = -1;
   long long fragments = 0;
@@ -641,6 +620,7 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
     fragments += w.diag_counts[d];
   }
   if (fragments == 0) return 0;
+  const long long total_matches = fragments;
   fragments = std::min(fragments, std::max(params.fragment_limit, 0LL));
   const int lanes = dmax - dmin + 1;
   const int width = band_lanes_rounded(lanes);
@@ -653,8 +633,8 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   if (band && band_applies(params, l1, l2)) {
     // rv[-b] is position b of the second sequence for every b the rows read:
     // b from 1 - (width - 1) + l2 - dmin - (k - 1) ... up to l1 + l2 - dmin.
-    const long long top = static_cast<long long>(l1) + l2 - dmin;     // largest b read
-    const long long bottom = static_cast<long long>(l2) - dmin - width - k;  // below the smallest b read
+    const long long top = std::max(static_cast<long long>(l1) + l2 - dmin, l2 + 96LL + k);  // largest b read
+    const long long bottom = std::min(static_cast<long long>(l2) - dmin - width - k, -96LL - k);  // below the smallest
     w.backwards.assign(static_cast<std::size_t>(top - bottom + 32), SECOND_NO_CODE);
     std::uint8_t* rv = w.backwards.data() + 16 + top;  // rv[-top] is backwards[16]
     for (int b = 1; b <= l2; ++b) {
@@ -673,6 +653,7 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
     band.rv = rv;
     band.marked = w.lane_marks.data();
     band.fragment_limit = params.fragment_limit;
+    band.total_matches = total_matches;
     const FastBandScore score = band_best_score(band, w.band, vector);
     w.partial = score.partial;
     return score.best;

@@ -21,7 +21,10 @@
 #include "core/pair_fast_kernels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -29,6 +32,7 @@
 // GCC 12 takes the undefined pass-through operand inside the unmasked AVX-512
 // intrinsics for an uninitialised variable.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 // ===========================================================================
@@ -138,6 +142,78 @@ void count_diagonals_bytes(const std::uint8_t* x1, int l1, const std::uint8_t* x
   count_plain(x1, l1, x2, l2, k, counts);
 }
 
+
+// ===========================================================================
+// 2b. The highest counts
+// ===========================================================================
+
+namespace {
+
+int highest_below_plain(const int* counts, int n, int v) {
+  int best = -1;
+  for (int d = 0; d < n; ++d) best = std::max(best, counts[d] < v ? counts[d] : -1);
+  return best;
+}
+
+int count_at_least_plain(const int* counts, int n, int v) {
+  int count = 0;
+  for (int d = 0; d < n; ++d) count += counts[d] >= v;
+  return count;
+}
+
+#ifdef FAST_PAIR_X86
+__attribute__((target("avx2"))) int highest_below_avx2(const int* counts, int n, int v) {
+  const __m256i below = _mm256_set1_epi32(v);
+  __m256i best = _mm256_set1_epi32(-1);
+  int d = 0;
+  for (; d + 8 <= n; d += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    best = _mm256_max_epi32(best, _mm256_blendv_epi8(_mm256_set1_epi32(-1), c, _mm256_cmpgt_epi32(below, c)));
+  }
+  alignas(32) int lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
+  int result = -1;
+  for (int x : lanes) result = std::max(result, x);
+  return std::max(result, highest_below_plain(counts + d, n - d, v));
+}
+
+__attribute__((target("avx2"))) int count_at_least_avx2(const int* counts, int n, int v) {
+  const __m256i below = _mm256_set1_epi32(v - 1);
+  __m256i count = _mm256_setzero_si256();
+  int d = 0;
+  for (; d + 8 <= n; d += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    count = _mm256_sub_epi32(count, _mm256_cmpgt_epi32(c, below));
+  }
+  alignas(32) int lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), count);
+  int result = 0;
+  for (int x : lanes) result += x;
+  return result + count_at_least_plain(counts + d, n - d, v);
+}
+#endif
+
+}  // namespace
+
+int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector) {
+  int v = std::numeric_limits<int>::max();
+  at_least = 0;
+  while (at_least < places) {
+#ifdef FAST_PAIR_X86
+    if (vector && have_avx2()) {
+      v = highest_below_avx2(counts, n, v);
+      at_least = count_at_least_avx2(counts, n, v);
+      continue;
+    }
+#else
+    (void)vector;
+#endif
+    v = highest_below_plain(counts, n, v);
+    at_least = count_at_least_plain(counts, n, v);
+  }
+  return v;
+}
+
 // ===========================================================================
 // 3. The best path over a band of diagonals
 // ===========================================================================
@@ -195,8 +271,9 @@ FastBandScore band_plain(const FastBand& b, FastBandWork& w) {
   const int k = b.k;
   FastBandScore result;
   long long fragments = 0;
-  for (int a = 1; a <= b.l1 - k + 1; ++a) {
-    std::int32_t* r = w.ring.data() + static_cast<std::size_t>(a % k) * width;  // R(a - k), then R(a)
+  int slot = 1 % k;  // a mod k
+  for (int a = 1; a <= b.l1 - k + 1; ++a, slot = slot + 1 == k ? 0 : slot + 1) {
+    std::int32_t* r = w.ring.data() + static_cast<std::size_t>(slot) * width;  // R(a - k), then R(a)
     const long long matches = row_masks(b, a, masks, vectors);
     if (fragments + matches > b.fragment_limit - 1) {
       keep_first_matches(masks, vectors, std::max(0LL, b.fragment_limit - 1 - fragments));
@@ -252,8 +329,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_avx512(c
   __m512i best = _mm512_setzero_si512();
   FastBandScore result;
   long long fragments = 0;
-  for (int a = 1; a <= b.l1 - k + 1; ++a) {
-    std::int32_t* r = w.ring.data() + static_cast<std::size_t>(a % k) * width;
+  int slot = 1 % k;
+  for (int a = 1; a <= b.l1 - k + 1; ++a, slot = slot + 1 == k ? 0 : slot + 1) {
+    std::int32_t* r = w.ring.data() + static_cast<std::size_t>(slot) * width;
     long long matches = 0;
     const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin);
     for (int v = 0; v < vectors; ++v) {
@@ -305,13 +383,304 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_avx512(c
   result.best = _mm512_reduce_max_epi32(best);
   return result;
 }
+
+// With more marked matches than the table holds, the fragments end in row
+// a_cut, after its matches up to diagonal d_cut (ascending diagonals are the
+// chain's order within a row; d_cut < dmin: none of that row). Returns whether
+// the table fills.
+bool find_cut(const FastBand& b, int& a_cut, int& d_cut) {
+  const int k = b.k;
+  a_cut = b.l1 - k + 1;
+  d_cut = b.dmin + b.lanes;
+  if (b.fragment_limit - 1 >= b.total_matches) return false;
+  long long fragments = 0;
+  const long long room = std::max(0LL, b.fragment_limit - 1);
+  for (int a = 1; a <= b.l1 - k + 1; ++a) {
+    for (int m = 0; m < b.lanes; ++m) {
+      if (!b.marked[m]) continue;
+      const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin) + m;
+      bool equal = true;
+      for (int t = 0; t < k && equal; ++t) equal = b.x1[a + t] == q[-t];
+      if (!equal) continue;
+      if (fragments == room) {
+        a_cut = a;
+        d_cut = b.dmin + m - 1;
+        return true;
+      }
+      ++fragments;
+    }
+  }
+  return true;  // not reached: the marked matches number more than the room
+}
+
+// The antidiagonals c_from..c_to that hold the band's cells up to row a_cut.
+void antidiagonal_range(const FastBand& b, int a_cut, int& c_from, int& c_to) {
+  const int b_last = b.l2 - b.k + 1;
+  auto last_c = [&](int d) {
+    const int a = std::min(a_cut, b_last + d - b.l2);
+    return 2 * a - d + b.l2;
+  };
+  const int dmax = b.dmin + b.lanes - 1;
+  c_from = 2 + std::min(std::abs(b.dmin - b.l2), std::abs(dmax - b.l2));
+  if (b.dmin <= b.l2 && b.l2 <= dmax) c_from = 2;
+  const int d_peak = std::min(dmax, std::max(b.dmin, a_cut - b_last + b.l2));
+  c_to = std::max({last_c(b.dmin), last_c(dmax), last_c(d_peak)});
+}
+
+// The lanes of antidiagonal c (first position a0 + j, diagonal e + 2j) that lie
+// before the cut: j < a_cut - a0, and j = a_cut - a0 when e + 2j <= d_cut.
+inline std::uint32_t lanes_before_cut(int a0, int e, int a_cut, int d_cut, int first_lane) {
+  long long open = static_cast<long long>(a_cut) - a0 - first_lane;
+  if (open >= 0 && open < 16 && e + 2 * (a_cut - a0) <= d_cut) ++open;
+  if (open <= 0) return 0;
+  if (open >= 16) return 0xffff;
+  return (1u << open) - 1;
+}
+
+// The same scores swept by antidiagonals c = a + b of the first and second
+// positions instead of by rows. On one antidiagonal the band's cells are every
+// other diagonal, and R(a, b) = max(R(a - 1, b), R(a, b - 1), own fragment)
+// takes both neighbours from the antidiagonal before, so no maximum runs along
+// the antidiagonal itself: each step is a few independent vector operations.
+// Lane j of antidiagonal c holds diagonal e + 2j, e = dmin or dmin + 1 by the
+// parity of c, at first position a0 + j and second position b0 - j. Works on at
+// most 4 vectors of 16 lanes per parity (bands of up to 128 diagonals).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_antidiagonals_avx512(const FastBand& b,
+                                                                                              FastBandWork& w) {
+  const int k = b.k;
+  const int half = (b.lanes + 1) / 2;  // lanes of the even parity, at least those of the odd
+  const int vectors = (half + 15) / 16;
+  const int width = vectors * 16;
+  FastBandScore result;
+
+  int a_cut = 0, d_cut = 0;
+  result.partial = find_cut(b, a_cut, d_cut);
+
+  // Per parity: the marks, the last score and row on each diagonal.
+  __mmask16 marks[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int j = 0; j < width; ++j) {
+      const int m = parity + 2 * j;
+      if (m < b.lanes && b.marked[m]) marks[parity][j / 16] = static_cast<__mmask16>(marks[parity][j / 16] | (1u << (j % 16)));
+    }
+  }
+  const __m512i none = _mm512_set1_epi32(NONE);
+  __m512i last[2][4], last_row[2][4];
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < 4; ++v) {
+      last[parity][v] = none;
+      last_row[parity][v] = _mm512_setzero_si512();
+    }
+  }
+  // R of the last 2k antidiagonals: slot c mod 2k holds R of c - 2k until c is done.
+  const int slots = 2 * k;
+  w.ring.assign(static_cast<std::size_t>(slots) * width, NONE);
+  std::int32_t* ring = w.ring.data();
+
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, a_cut, c_from, c_to);
+
+  const __m512i kv = _mm512_set1_epi32(k);
+  const __m512i jump = _mm512_set1_epi32(b.jump);
+  const __m512i lane_index = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512i best = _mm512_setzero_si512();
+  bool started = false;
+  int slot = c_from % slots;                       // c mod 2k
+  int slot_before = (slot + slots - 1) % slots;    // (c - 1) mod 2k
+  for (int c = c_from; c <= c_to; ++c, slot_before = slot, slot = slot + 1 == slots ? 0 : slot + 1) {
+    const int parity = (c + b.l2 + b.dmin) & 1;
+    const int e = b.dmin + parity;
+    const int a0 = (c + e - b.l2) / 2;
+    const int b0 = (c - e + b.l2) / 2;
+    __mmask16 match[4];
+    bool any = false;
+    for (int v = 0; v < vectors; ++v) {
+      __mmask16 m = marks[parity][v];
+      for (int t = 0; t < k && m != 0; ++t) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x1 + a0 + 16 * v + t));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.rv - b0 - t + 16 * v));
+        m &= _mm_cmpeq_epi8_mask(first, second);
+      }
+      if (result.partial && m != 0) m &= static_cast<__mmask16>(lanes_before_cut(a0, e, a_cut, d_cut, 16 * v));
+      match[v] = m;
+      any = any || m != 0;
+    }
+    if (!started) {
+      if (!any) continue;  // no fragment yet: every R stays NONE
+      started = true;
+    }
+    std::int32_t* own = ring + static_cast<std::size_t>(slot) * width;            // R of c - 2k, then of c
+    const std::int32_t* before = ring + static_cast<std::size_t>(slot_before) * width;  // R of c - 1
+    const __m512i av0 = _mm512_add_epi32(_mm512_set1_epi32(a0), lane_index);
+    for (int v = 0; v < vectors; ++v) {
+      const __m512i here = _mm512_loadu_si512(before + 16 * v);
+      __m512i neighbours;
+      if (parity == 0) {
+        // Diagonals e + 2j - 1 and e + 2j + 1 are lanes j - 1 and j of the odd parity.
+        const __m512i lower = v == 0 ? none : _mm512_loadu_si512(before + 16 * (v - 1));
+        neighbours = _mm512_max_epi32(here, _mm512_alignr_epi32(here, lower, 15));
+      } else {
+        // Lanes j and j + 1 of the even parity.
+        const __m512i upper = v + 1 == vectors ? none : _mm512_loadu_si512(before + 16 * (v + 1));
+        neighbours = _mm512_max_epi32(here, _mm512_alignr_epi32(upper, here, 1));
+      }
+      __m512i r = neighbours;
+      const __mmask16 m = match[v];
+      if (m != 0) {
+        const __m512i av = _mm512_add_epi32(av0, _mm512_set1_epi32(16 * v));
+        const __m512i p = last[parity][v];
+        const __m512i along =
+            _mm512_max_epi32(kv, _mm512_add_epi32(p, _mm512_min_epi32(kv, _mm512_sub_epi32(av, last_row[parity][v]))));
+        const __m512i score = _mm512_max_epi32(_mm512_add_epi32(_mm512_loadu_si512(own + 16 * v), jump), along);
+        last[parity][v] = _mm512_mask_mov_epi32(p, m, score);
+        last_row[parity][v] = _mm512_mask_mov_epi32(last_row[parity][v], m, av);
+        best = _mm512_mask_max_epi32(best, m, best, score);
+        r = _mm512_mask_max_epi32(r, m, r, score);
+      }
+      _mm512_storeu_si512(own + 16 * v, r);
+    }
+  }
+  result.best = _mm512_reduce_max_epi32(best);
+  return result;
+}
+
+// band_antidiagonals_avx512 for bands of at most 32 V diagonals (V vectors per
+// parity) and tuples of K, everything of the last 2K antidiagonals in registers.
+template <int K, int V>
+struct NarrowBand {
+  const FastBand* b;
+  bool partial;
+  int a_cut, d_cut;
+  std::uint32_t marks[2][V];
+  __m512i none, kv, jump, lane_index, best;
+  __m512i history[2 * K][V];  // history[h][v] = R of antidiagonal c - 1 - h
+  __m512i last[2][V];         // the last score on each diagonal of either parity
+  __m512i last_row[2][V];     // and the row where it lies
+};
+
+// The matches of antidiagonal c on parity P's lanes of vector v.
+template <int K, int V, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mmask16 narrow_matches(
+    const NarrowBand<K, V>& n, int a0, int b0, int v) {
+  const FastBand& b = *n.b;
+  __mmask16 m = static_cast<__mmask16>(n.marks[P][v]);
+  for (int t = 0; t < K; ++t) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x1 + a0 + t + 16 * v));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.rv - b0 - t + 16 * v));
+    m &= _mm_cmpeq_epi8_mask(first, second);
+  }
+  if (n.partial) m &= static_cast<__mmask16>(lanes_before_cut(a0, b.dmin + P, n.a_cut, n.d_cut, 16 * v));
+  return m;
+}
+
+// One antidiagonal c of parity P: lane j is diagonal dmin + P + 2j.
+template <int K, int V, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void narrow_step(NarrowBand<K, V>& n,
+                                                                                             int c) {
+  const FastBand& b = *n.b;
+  const int e = b.dmin + P;
+  const int a0 = (c + e - b.l2) / 2;
+  const int b0 = (c - e + b.l2) / 2;
+  __m512i r[V];
+  for (int v = 0; v < V; ++v) {
+    const __mmask16 m = narrow_matches<K, V, P>(n, a0, b0, v);
+    const __m512i here = n.history[0][v];
+    if (P == 0) {
+      // Diagonals e + 2j - 1 and e + 2j + 1 are lanes j - 1 and j of the other parity.
+      const __m512i lower = v == 0 ? n.none : n.history[0][v - 1];
+      r[v] = _mm512_max_epi32(here, _mm512_alignr_epi32(here, lower, 15));
+    } else {
+      // Lanes j and j + 1 of the other parity.
+      const __m512i upper = v + 1 == V ? n.none : n.history[0][v + 1];
+      r[v] = _mm512_max_epi32(here, _mm512_alignr_epi32(upper, here, 1));
+    }
+    const __m512i av = _mm512_add_epi32(_mm512_set1_epi32(a0 + 16 * v), n.lane_index);
+    const __m512i along = _mm512_max_epi32(
+        n.kv, _mm512_add_epi32(n.last[P][v], _mm512_min_epi32(n.kv, _mm512_sub_epi32(av, n.last_row[P][v]))));
+    const __m512i score = _mm512_max_epi32(_mm512_add_epi32(n.history[2 * K - 1][v], n.jump), along);
+    n.last[P][v] = _mm512_mask_mov_epi32(n.last[P][v], m, score);
+    n.last_row[P][v] = _mm512_mask_mov_epi32(n.last_row[P][v], m, av);
+    n.best = _mm512_mask_max_epi32(n.best, m, n.best, score);
+    r[v] = _mm512_mask_max_epi32(r[v], m, r[v], score);
+  }
+  for (int h = 2 * K - 1; h > 0; --h) {
+    for (int v = 0; v < V; ++v) n.history[h][v] = n.history[h - 1][v];
+  }
+  for (int v = 0; v < V; ++v) n.history[0][v] = r[v];
+}
+
+template <int K, int V, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool narrow_any_match(const NarrowBand<K, V>& n, int c) {
+  const FastBand& b = *n.b;
+  const int e = b.dmin + P;
+  const int a0 = (c + e - b.l2) / 2;
+  const int b0 = (c - e + b.l2) / 2;
+  for (int v = 0; v < V; ++v) {
+    if (narrow_matches<K, V, P>(n, a0, b0, v) != 0) return true;
+  }
+  return false;
+}
+
+template <int K, int V>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_narrow_avx512(const FastBand& b) {
+  NarrowBand<K, V> n;
+  n.b = &b;
+  FastBandScore result;
+  n.partial = result.partial = find_cut(b, n.a_cut, n.d_cut);
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, n.a_cut, c_from, c_to);
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < V; ++v) n.marks[parity][v] = 0;
+  }
+  for (int m = 0; m < b.lanes; ++m) {
+    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] |= 1u << ((m >> 1) % 16);
+  }
+  n.none = _mm512_set1_epi32(NONE);
+  n.kv = _mm512_set1_epi32(K);
+  n.jump = _mm512_set1_epi32(b.jump);
+  n.lane_index = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  n.best = _mm512_setzero_si512();
+  for (auto& h : n.history) {
+    for (__m512i& x : h) x = n.none;
+  }
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < V; ++v) {
+      n.last[parity][v] = n.none;
+      n.last_row[parity][v] = _mm512_setzero_si512();
+    }
+  }
+  // Before the first match every R stays NONE: start at it.
+  int c = c_from;
+  for (; c <= c_to; ++c) {
+    const bool odd = ((c + b.l2 + b.dmin) & 1) != 0;
+    if (odd ? narrow_any_match<K, V, 1>(n, c) : narrow_any_match<K, V, 0>(n, c)) break;
+  }
+  if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
+    narrow_step<K, V, 1>(n, c);
+    ++c;
+  }
+  for (; c + 1 <= c_to; c += 2) {
+    narrow_step<K, V, 0>(n, c);
+    narrow_step<K, V, 1>(n, c + 1);
+  }
+  if (c <= c_to) narrow_step<K, V, 0>(n, c);
+  result.best = _mm512_reduce_max_epi32(n.best);
+  return result;
+}
 #endif
 
 }  // namespace
 
 FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector) {
 #ifdef FAST_PAIR_X86
-  if (vector && have_avx512()) return band_avx512(band, work);
+  if (vector && have_avx512()) {
+    if (band.lanes <= 32 && band.k == 1) return band_narrow_avx512<1, 1>(band);
+    if (band.lanes <= 64 && band.k == 1) return band_narrow_avx512<1, 2>(band);
+    if (band.lanes <= 32 && band.k == 2) return band_narrow_avx512<2, 1>(band);
+    if (band.lanes <= 64 && band.k == 2) return band_narrow_avx512<2, 2>(band);
+    if (band.lanes <= 128) return band_antidiagonals_avx512(band, work);
+    return band_avx512(band, work);
+  }
 #else
   (void)vector;
 #endif

@@ -38,6 +38,10 @@ constexpr std::uint8_t SECOND_NO_CODE = 0xFF;
 void count_diagonals_bytes(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2, int k, int* counts,
                            bool vector);
 
+// The lowest of the `places` highest of counts[0..n-1] (1 <= places <= n), and
+// in at_least how many counts reach it.
+int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector);
+
 // One pair's band: the diagonals dmin..dmin+lanes-1, of which those with
 // marked[m] = 1 (m = d - dmin) may carry fragments.
 struct FastBand {
@@ -49,6 +53,7 @@ struct FastBand {
   const std::uint8_t* rv = nullptr;  // the second sequence backwards: position b at rv[-b], never-matching bytes around it
   const std::uint8_t* marked = nullptr;  // per lane, room for lanes rounded up to 16
   long long fragment_limit = 0;  // the fragment number that ends the pair
+  long long total_matches = 0;   // the matches on the marked diagonals
 };
 
 // The working rows of band_best_score, kept from pair to pair.
@@ -64,8 +69,8 @@ struct FastBandScore {
 
 // The highest fragment score of the pair, for pairgap >= 0 and pairgap >= k - 1
 // (then which of two equally scoring fragments a match follows never changes its
-// score). Rows wider than lanes are read from rv, so it holds never-matching
-// bytes for lanes rounded up to 16.
+// score). The rows read rv for lanes rounded up to 16 and x1 and rv up to 80
+// positions past either end of the sequences: both hold never-matching bytes there.
 FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector);
 
 // The lanes band_best_score works on for this many diagonals.
