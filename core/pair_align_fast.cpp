@@ -93,6 +93,8 @@ struct FastPairWork {
   std::vector<std::uint8_t> backwards;     // the second sequence backwards, for the band's rows
   std::vector<int> sorted_counts;          // the counts that the quicksort permutes when ties need it
   std::vector<std::uint8_t> lane_marks;    // the marks of the band's diagonals
+  std::vector<int> best_diagonals;         // the best diagonals when the counts decide them (0-based)
+  int marked_from = 0, marked_to = 0;      // the marked diagonals lie in marked_from..marked_to, 0 = none
   FastBandWork band;
 };
 
@@ -550,8 +552,19 @@ void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, 
 // the quicksort's order of equal counts choose among them, and then it is run on
 // a copy of the counts. Diagonals without matches mark nothing either way.
 // Returns whether the quicksort was needed.
+// Marks the diagonals within window of diagonal d, and widens the marked range to them.
+void mark_window(FastPairWork& w, const FastPairParams& params, int diagonals, int d) {
+  const int from = static_cast<int>(std::max(1LL, static_cast<long long>(d) - params.window));
+  const int to = static_cast<int>(std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + params.window));
+  for (int m = from; m <= to; ++m) w.diag_marks[m] = 1;
+  if (w.marked_from == 0 || from < w.marked_from) w.marked_from = from;
+  w.marked_to = std::max(w.marked_to, to);
+}
+
 bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params, int diagonals, bool vector) {
   const int* counts = w.diag_counts.data();
+  w.marked_from = 0;
+  w.marked_to = 0;
   const int places = std::min(params.topdiags, diagonals);
   if (places <= 0) return false;
   int at_least = 0;
@@ -563,20 +576,14 @@ bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params
     const int best_from = diagonals - places + 1;
     sort_top(w.sorted_counts, w.diag_indexes, diagonals, best_from, w.ranges);
     for (int r = diagonals; r >= best_from; --r) {
-      if (w.sorted_counts[r] <= 0) continue;
-      const int d = w.diag_indexes[r];
-      const long long from = std::max(1LL, static_cast<long long>(d) - params.window);
-      const long long to = std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + params.window);
-      for (long long m = from; m <= to; ++m) w.diag_marks[m] = 1;
+      if (w.sorted_counts[r] > 0) mark_window(w, params, diagonals, w.diag_indexes[r]);
     }
     return true;
   }
-  for (int d = 1; d <= diagonals; ++d) {
-    if (counts[d] <= 0 || counts[d] < threshold) continue;
-    const long long from = std::max(1LL, static_cast<long long>(d) - params.window);
-    const long long to = std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + params.window);
-    for (long long m = from; m <= to; ++m) w.diag_marks[m] = 1;
-  }
+  // At most `places` diagonals reach max(threshold, 1).
+  w.best_diagonals.resize(places);
+  const int found = diagonals_at_least(counts + 1, diagonals, std::max(threshold, 1), w.best_diagonals.data(), vector);
+  for (int f = 0; f < found; ++f) mark_window(w, params, diagonals, w.best_diagonals[f] + 1);
   return false;
 }
 
@@ -611,14 +618,11 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   w.diag_marks.assign(slots, 0);
   mark_best_diagonals_by_counts(w, params, diagonals, vector);
 
-  int dmin = 0, dmax = -1;
+  const int dmin = w.marked_from;
+  const int dmax = w.marked_to;
+  if (dmin == 0) return 0;
   long long fragments = 0;
-  for (int d = 1; d <= diagonals; ++d) {
-    if (!w.diag_marks[d]) continue;
-    if (dmin == 0) dmin = d;
-    dmax = d;
-    fragments += w.diag_counts[d];
-  }
+  for (int d = dmin; d <= dmax; ++d) fragments += w.diag_marks[d] ? w.diag_counts[d] : 0;
   if (fragments == 0) return 0;
   const long long total_matches = fragments;
   fragments = std::min(fragments, std::max(params.fragment_limit, 0LL));

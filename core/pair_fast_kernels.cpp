@@ -191,9 +191,34 @@ __attribute__((target("avx2"))) int count_at_least_avx2(const int* counts, int n
   for (int x : lanes) result += x;
   return result + count_at_least_plain(counts + d, n - d, v);
 }
+
+__attribute__((target("avx2"))) int diagonals_at_least_avx2(const int* counts, int n, int v, int* out, int& d) {
+  const __m256i below = _mm256_set1_epi32(v - 1);
+  int found = 0;
+  for (d = 0; d + 8 <= n; d += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, below))));
+    for (; bits != 0; bits &= bits - 1) out[found++] = d + __builtin_ctz(bits);
+  }
+  return found;
+}
 #endif
 
 }  // namespace
+
+int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector) {
+  int found = 0;
+  int d = 0;
+#ifdef FAST_PAIR_X86
+  if (vector && have_avx2()) found = diagonals_at_least_avx2(counts, n, v, out, d);
+#else
+  (void)vector;
+#endif
+  for (; d < n; ++d) {
+    if (counts[d] >= v) out[found++] = d;
+  }
+  return found;
+}
 
 int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector) {
   int v = std::numeric_limits<int>::max();

@@ -42,6 +42,10 @@ void count_diagonals_bytes(const std::uint8_t* x1, int l1, const std::uint8_t* x
 // in at_least how many counts reach it.
 int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector);
 
+// Writes to out the places d (ascending) of the counts[0..n-1] that are at least
+// v and returns their number.
+int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector);
+
 // One pair's band: the diagonals dmin..dmin+lanes-1, of which those with
 // marked[m] = 1 (m = d - dmin) may carry fragments.
 struct FastBand {
