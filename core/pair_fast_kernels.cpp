@@ -25,6 +25,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -81,26 +82,44 @@ void count_plain(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2,
 }
 
 #ifdef FAST_PAIR_X86
-__attribute__((target("avx512f,avx512bw"))) void count_avx512(const std::uint8_t* x1, int l1, const std::uint8_t* x2,
-                                                               int l2, int k, int* counts) {
+template <int K>
+__attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline __mmask64 equal_tuples(const std::uint8_t* x,
+                                                                                                   const std::uint8_t* y,
+                                                                                                   int k) {
+  __mmask64 equal = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x), _mm512_loadu_si512(y));
+  const int tuple = K > 0 ? K : k;
+  for (int t = 1; t < tuple; ++t) {
+    equal &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x + t), _mm512_loadu_si512(y + t));
+  }
+  return equal;
+}
+
+template <int K>
+__attribute__((target("avx512f,avx512bw,popcnt"))) void count_avx512_k(const std::uint8_t* x1, int l1,
+                                                                        const std::uint8_t* x2, int l2, int k,
+                                                                        int* counts) {
   const int diagonals = l1 + l2 - 1;
   for (int d = 1; d <= diagonals; ++d) {
-    const int shift = l2 - d;
+    const std::uint8_t* y = x2 + (l2 - d);
     const int from = std::max(1, d - l2 + 1);
     const int to = std::min(l1, d);
-    long long count = 0;
-    for (int p = from; p <= to; p += 64) {
-      __mmask64 equal = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x1 + p), _mm512_loadu_si512(x2 + p + shift));
-      for (int t = 1; t < k; ++t) {
-        equal &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x1 + p + t), _mm512_loadu_si512(x2 + p + shift + t));
-      }
-      // Only the positions up to `to` belong to this diagonal.
-      const int left = to - p + 1;
-      if (left < 64) equal &= (__mmask64{1} << left) - 1;
-      count += __builtin_popcountll(equal);
+    long long a = 0, b = 0;
+    int p = from;
+    for (; p + 127 <= to; p += 128) {
+      a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k));
+      b += __builtin_popcountll(equal_tuples<K>(x1 + p + 64, y + p + 64, k));
     }
-    counts[d] = static_cast<int>(count);
+    for (; p + 63 <= to; p += 64) a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k));
+    // Only the positions up to `to` belong to this diagonal.
+    if (p <= to) a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k) & ((~0ULL) >> (63 - (to - p))));
+    counts[d] = static_cast<int>(a + b);
   }
+}
+
+void count_avx512(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2, int k, int* counts) {
+  if (k == 1) return count_avx512_k<1>(x1, l1, x2, l2, k, counts);
+  if (k == 2) return count_avx512_k<2>(x1, l1, x2, l2, k, counts);
+  count_avx512_k<0>(x1, l1, x2, l2, k, counts);
 }
 
 __attribute__((target("avx2,popcnt"))) void count_avx2(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2,
@@ -237,6 +256,100 @@ int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least
     at_least = count_at_least_plain(counts, n, v);
   }
   return v;
+}
+
+
+// ===========================================================================
+// 2c. The quicksort of the diagonals, with vector scans
+// ===========================================================================
+
+namespace {
+
+#ifdef FAST_PAIR_X86
+// The partial quicksort of the diagonal counts (the same partitions as the
+// plain one in core/pair_align_fast.cpp, so the same order of equal counts),
+// with the two scans of each partition step done 8 counts at a time. counts
+// holds 8 readable entries past d.
+__attribute__((target("avx2,bmi"))) void sort_top_avx2(int* counts, int* indexes, int d, int from,
+                                                        std::vector<std::pair<int, int>>& ranges) {
+  ranges.clear();
+  ranges.emplace_back(1, d);
+  while (!ranges.empty()) {
+    const int lo = ranges.back().first;
+    const int hi = ranges.back().second;
+    if (lo >= hi || hi < from) {
+      ranges.pop_back();
+      continue;
+    }
+    const int pivot = counts[hi];
+    const __m256i below_pivot = _mm256_set1_epi32(pivot - 1);  // c >= pivot: c > pivot - 1
+    const __m256i at_pivot = _mm256_set1_epi32(pivot);
+    int i = lo - 1;
+    int j = hi;
+    while (i < j) {
+      // i: the first place after i whose count is not below the pivot (hi is one).
+      ++i;
+      for (;;) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + i));
+        const unsigned stop =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, below_pivot))));
+        if (stop != 0) {
+          i += __builtin_ctz(stop);
+          break;
+        }
+        i += 8;
+      }
+      // j: the last place before j and after i whose count is not above the pivot, else i.
+      --j;
+      for (;;) {
+        if (j - 8 < i) {
+          while (j > i && counts[j] > pivot) --j;
+          break;
+        }
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + j - 7));
+        const unsigned above =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, at_pivot))));
+        const unsigned stop = ~above & 0xffu;
+        if (stop != 0) {
+          j = j - 7 + (31 - __builtin_clz(stop));
+          break;
+        }
+        j -= 8;
+      }
+      if (i < j) {
+        std::swap(counts[i], counts[j]);
+        std::swap(indexes[i], indexes[j]);
+      }
+    }
+    std::swap(counts[i], counts[hi]);
+    std::swap(indexes[i], indexes[hi]);
+    if (i - lo < hi - i) {
+      ranges.back() = {i + 1, hi};
+      ranges.emplace_back(lo, i - 1);
+    } else {
+      ranges.back() = {lo, i - 1};
+      ranges.emplace_back(i + 1, hi);
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges) {
+#ifdef FAST_PAIR_X86
+  if (have_avx2()) {
+    sort_top_avx2(counts, indexes, d, from, ranges);
+    return true;
+  }
+#else
+  (void)counts;
+  (void)indexes;
+  (void)d;
+  (void)from;
+  (void)ranges;
+#endif
+  return false;
 }
 
 // ===========================================================================

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The loops the fast pairwise stage runs on. Every choice gives the same
@@ -45,6 +46,12 @@ int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least
 // Writes to out the places d (ascending) of the counts[0..n-1] that are at least
 // v and returns their number.
 int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector);
+
+// The partial quicksort of the diagonal counts 1..d that leaves places from..d as
+// the whole sort does, with vector scans; counts holds 8 readable entries past
+// d. false when the processor has no vector instructions for it (then nothing
+// is done).
+bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges);
 
 // One pair's band: the diagonals dmin..dmin+lanes-1, of which those with
 // marked[m] = 1 (m = d - dmin) may carry fragments.
