@@ -695,7 +695,9 @@ FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, 
   const int li = seq_lengths[i];
   const int lj = seq_lengths[j];
   int raw = 0;
-  if (fast_pair_loops != FAST_LOOPS_CHAIN && fits_bytes(params)) {
+  const bool bytes = fast_pair_loops == FAST_LOOPS_PLAIN ||
+                     (fast_pair_loops == FAST_LOOPS_VECTOR && fast_pair_vectors_available());
+  if (bytes && fits_bytes(params)) {
     if (w.bytes_of != i) {
       fill_bytes(params, w.first_bytes, seq_codes[i], li, FIRST_NO_CODE);
       w.bytes_of = i;

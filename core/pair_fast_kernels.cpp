@@ -57,6 +57,18 @@ bool have_avx2() {
 }
 #endif
 
+}  // namespace
+
+bool fast_pair_vectors_available() {
+#ifdef FAST_PAIR_X86
+  return have_avx2();
+#else
+  return false;
+#endif
+}
+
+namespace {
+
 constexpr std::int32_t NONE = -(1 << 29);  // no fragment; far below any score, far above overflow
 
 // ===========================================================================

@@ -17,6 +17,11 @@ enum FastPairLoops {
 };
 extern FastPairLoops fast_pair_loops;
 
+// Whether the processor has the vector instructions of the byte-code loops. The
+// stage uses those loops only then: plain byte compares cost more than the
+// tuple indexes.
+bool fast_pair_vectors_available();
+
 // How the byte-code loops chain a pair's fragments: the cheaper way by a rough
 // cost, or always one of them where it applies. Only tests change it.
 enum FastChainChoice { FAST_CHAIN_CHEAPER, FAST_CHAIN_BAND, FAST_CHAIN_FRAGMENTS };
