@@ -522,6 +522,10 @@ int chain_marked_matches(FastPairWork& w, const FastPairParams& params, int l1, 
 // The same score from byte codes
 // ---------------------------------------------------------------------------
 
+// Above this many tuple codes the byte-code loops count the matches per diagonal
+// through the tuple indexes.
+std::uint64_t byte_count_entries = 256;
+
 // Codes 0..n fit in a byte below the two bytes that stand for "no tuple here".
 bool fits_bytes(const FastPairParams& params) { return params.n >= 0 && params.n < FIRST_NO_CODE; }
 
@@ -616,9 +620,24 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   const int pad = byte_pad(params);
   const std::uint8_t* x1 = w.first_bytes.data() + pad - 1;
   const std::uint8_t* x2 = w.second_bytes.data() + pad - 1;
-  w.diag_counts.resize(slots);
-  w.diag_counts[0] = 0;
-  count_diagonals_bytes(x1, l1, x2, l2, k, w.diag_counts.data(), vector);
+  // Comparing every position pair costs the same whatever the matches; going
+  // through the tuple indexes costs per match, and with many tuple codes
+  // matches are few.
+  bool indexed = false;
+  if (params.entries > byte_count_entries) {
+    if (w.indexed != i) {
+      build_tuple_index(params, w.first, seq_codes[i], l1);
+      w.indexed = i;
+    }
+    build_tuple_index(params, w.second, seq_codes[j], l2);
+    indexed = true;
+    w.diag_counts.assign(slots, 0);
+    count_diagonal_matches(w, l2);
+  } else {
+    w.diag_counts.resize(slots);
+    w.diag_counts[0] = 0;
+    count_diagonals_bytes(x1, l1, x2, l2, k, w.diag_counts.data(), vector);
+  }
   w.diag_marks.assign(slots, 0);
   mark_best_diagonals_by_counts(w, params, diagonals, vector);
 
@@ -670,7 +689,7 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
     build_tuple_index(params, w.first, seq_codes[i], l1);
     w.indexed = i;
   }
-  build_tuple_index(params, w.second, seq_codes[j], l2);
+  if (!indexed) build_tuple_index(params, w.second, seq_codes[j], l2);
   if (w.fragments.empty()) w.fragments.assign(1, KtupleFragment{0, 0, 0, 0});
   return chain_marked_matches(w, params, l1, l2);
 }
