@@ -12,6 +12,16 @@
 // writes each pair's two cells of tmat and prints its lines in pair order, so
 // standard output (or the status line and the log) reads exactly as if the pairs
 // had been scored one after another.
+//
+// Two ways give every pair the same score. Through the tuple indexes, one
+// fragment after another, as the steps read (pair_score). Or, where the codes
+// fit in a byte and the processor has vector instructions, from byte codes
+// (pair_score_bytes): the matches per diagonal counted by comparing the
+// sequences shifted against each other (core/pair_fast_kernels.h), the best
+// diagonals taken from the counts unless equal counts at the edge of the best
+// places leave the choice to the quicksort, and the fragments' best score swept
+// over the band of marked diagonals where the order of equally scoring
+// fragments cannot change a score.
 
 #include "core/pair_align_fast.h"
 
@@ -517,7 +527,6 @@ int chain_marked_matches(FastPairWork& w, const FastPairParams& params, int l1, 
   return w.list_head != 0 ? w.fragments[w.list_head].score : 0;
 }
 
-
 // ---------------------------------------------------------------------------
 // The same score from byte codes
 // ---------------------------------------------------------------------------
@@ -548,14 +557,6 @@ void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, 
   }
 }
 
-// Marks the diagonals as mark_best_diagonals does, without sorting when the
-// counts alone decide. The best topdiags places of the sorted order hold every
-// diagonal whose count is above the lowest count T among those places, and some
-// of the diagonals whose count equals T: all of them when their number just fills
-// the places. Only when more diagonals than the places can hold count T > 0 does
-// the quicksort's order of equal counts choose among them, and then it is run on
-// a copy of the counts. Diagonals without matches mark nothing either way.
-// Returns whether the quicksort was needed.
 // Marks the diagonals within window of diagonal d, and widens the marked range to them.
 void mark_window(FastPairWork& w, const FastPairParams& params, int diagonals, int d) {
   const int from = static_cast<int>(std::max(1LL, static_cast<long long>(d) - params.window));
@@ -565,6 +566,14 @@ void mark_window(FastPairWork& w, const FastPairParams& params, int diagonals, i
   w.marked_to = std::max(w.marked_to, to);
 }
 
+// Marks the diagonals as mark_best_diagonals does, without sorting when the
+// counts alone decide. The best topdiags places of the sorted order hold every
+// diagonal whose count is above the lowest count T among those places, and some
+// of the diagonals whose count equals T: all of them when their number just fills
+// the places. Only when more diagonals than the places can hold count T > 0 does
+// the quicksort's order of equal counts choose among them, and then it is run on
+// a copy of the counts. Diagonals without matches mark nothing either way.
+// Returns whether the quicksort was needed.
 bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params, int diagonals, bool vector) {
   const int* counts = w.diag_counts.data();
   w.marked_from = 0;

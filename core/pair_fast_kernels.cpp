@@ -1,22 +1,33 @@
 // The inner loops of the fast pairwise distances on byte codes.
 //
 // 1. Choosing the loops
-// 2. Matches per diagonal
+// 2. Matches per diagonal, the highest counts and the quicksort's scans
 // 3. The best path over a band of diagonals
 //
-// The band's rows. Let s(x) be the score of fragment x and R(a, d) the highest
-// score of a fragment that starts at or before row a of the first sequence and
-// at or before the position of diagonal d in that row in the second (a prefix
-// maximum over both sequences). A match at (a, d) may follow, from another
-// diagonal, exactly the fragments counted by R(a - k, d), and along its own
-// diagonal the last fragment placed there, which scores highest on it, since
-// scores grow along a diagonal. With pairgap >= 0 and pairgap >= k - 1 its score is
-//   max(R(a - k, d) - pairgap + k, last + min(k, a - last row), k)
-// whichever fragment of a tie is followed (the fragment-by-fragment chain in
-// core/pair_align_fast.cpp is the reference the tests hold it to). In the row
-// R(a, d) = max(U(a, d), L(a, d)) where U is the maximum over diagonals >= d of
-// the last scores after row a, and L(a, d) = T(a - 1, d - 1) the part below it,
-// T(a, d) = max(last score on d after row a, L(a, d)).
+// Why the band gives the chain's score. A new fragment on diagonal d scores at
+// least the last one G placed on d plus 1 (whichever fragment it follows), so
+// scores grow along a diagonal and G scores highest on it. The chain follows
+// the fragment with the highest score, the newest of equal ones, among those
+// the match may follow: the earlier ones on d, and those on other diagonals
+// whose tuple ends before the match in both sequences. Let S be the best score
+// of the latter. Following G gives along = sG + min(k, a - gG); following
+// another diagonal's fragment gives max(S - pairgap + k, along). When
+// pairgap >= 0 and pairgap >= k - 1 both equal max(S - pairgap + k, along)
+// whenever either may be chosen: on a tie S = sG, S - pairgap + k <= S + 1 <=
+// along; with sG > S, S - pairgap + k <= sG - 1 - pairgap + k <= along. Earlier
+// fragments of d itself that end before the match score below sG and so change
+// nothing either. Hence the score is max(R(a - k, b - k) - pairgap + k, along, k)
+// where R(a, b) is the best score of the fragments starting at or before a in
+// the first sequence and at or before b in the second: a prefix maximum, with
+// R(a, b) = max(R(a - 1, b), R(a, b - 1), the fragment at (a, b)). Matches of
+// one row never follow each other, so the first fragments up to the table's
+// limit, in the chain's order, are those of the earlier rows and the first ones
+// of the row where the limit falls, in ascending diagonals.
+//
+// The row sweeps keep R(a, d) = max(U(a, d), L(a, d)): U the highest last score
+// on diagonals >= d after row a, L(a, d) = T(a - 1, d - 1) the part below, with
+// T(a, d) = max(last score on d after row a, L(a, d)). The antidiagonal sweeps
+// keep R itself.
 
 #include "core/pair_fast_kernels.h"
 
