@@ -548,27 +548,33 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_avx512(c
 // With more marked matches than the table holds, the fragments end in row
 // a_cut, after its matches up to diagonal d_cut (ascending diagonals are the
 // chain's order within a row; d_cut < dmin: none of that row). Returns whether
-// the table fills.
-bool find_cut(const FastBand& b, int& a_cut, int& d_cut) {
+// the table fills. Rows are read as the row sweeps read them.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool find_cut(const FastBand& b, int& a_cut, int& d_cut) {
   const int k = b.k;
   a_cut = b.l1 - k + 1;
   d_cut = b.dmin + b.lanes;
   if (b.fragment_limit - 1 >= b.total_matches) return false;
+  const int vectors = band_lanes_rounded(b.lanes) / 16;
   long long fragments = 0;
-  const long long room = std::max(0LL, b.fragment_limit - 1);
+  const long long room = std::max(0LL, b.fragment_limit - 1);  // the match that finds no room is number room (from 0)
   for (int a = 1; a <= b.l1 - k + 1; ++a) {
-    for (int m = 0; m < b.lanes; ++m) {
-      if (!b.marked[m]) continue;
-      const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin) + m;
-      bool equal = true;
-      for (int t = 0; t < k && equal; ++t) equal = b.x1[a + t] == q[-t];
-      if (!equal) continue;
-      if (fragments == room) {
+    const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin);
+    for (int v = 0; v < vectors; ++v) {
+      __mmask16 mask = _mm_cmpgt_epi8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.marked + 16 * v)),
+                                           _mm_setzero_si128());
+      for (int t = 0; t < k && mask != 0; ++t) {
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - t + v * 16));
+        mask &= _mm_cmpeq_epi8_mask(second, _mm_set1_epi8(static_cast<char>(b.x1[a + t])));
+      }
+      const int count = __builtin_popcount(mask);
+      if (fragments + count > room) {
+        unsigned bits = mask;
+        for (long long skip = room - fragments; skip > 0; --skip) bits &= bits - 1;
         a_cut = a;
-        d_cut = b.dmin + m - 1;
+        d_cut = b.dmin + 16 * v + __builtin_ctz(bits) - 1;
         return true;
       }
-      ++fragments;
+      fragments += count;
     }
   }
   return true;  // not reached: the marked matches number more than the room
