@@ -52,17 +52,20 @@
 // ===========================================================================
 
 FastPairLoops fast_pair_loops = FAST_LOOPS_VECTOR;
+int fast_pair_vector_bits = 512;
 FastChainChoice fast_chain_choice = FAST_CHAIN_CHEAPER;
 
 namespace {
 
 #ifdef FAST_PAIR_X86
 bool have_avx512() {
+  if (fast_pair_vector_bits < 512) return false;
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                           __builtin_cpu_supports("avx512vl");
   return has;
 }
 bool have_avx2() {
+  if (fast_pair_vector_bits < 256) return false;
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }

@@ -17,6 +17,10 @@ enum FastPairLoops {
 };
 extern FastPairLoops fast_pair_loops;
 
+// The widest vectors the loops may use (512, 256, or 0 for none), so that tests
+// run the narrower kernels on processors that have wider ones.
+extern int fast_pair_vector_bits;
+
 // Whether the processor has the vector instructions of the byte-code loops. The
 // stage uses those loops only then: plain byte compares cost more than the
 // tuple indexes.

@@ -59,14 +59,16 @@ struct LoopChoice {
   const char* name;
   FastPairLoops loops;
   FastChainChoice chain;
+  int vector_bits;
 };
 std::vector<LoopChoice> every_loop_choice() {
-  return {{"vector", FAST_LOOPS_VECTOR, FAST_CHAIN_CHEAPER},
-          {"vector band", FAST_LOOPS_VECTOR, FAST_CHAIN_BAND},
-          {"vector fragments", FAST_LOOPS_VECTOR, FAST_CHAIN_FRAGMENTS},
-          {"plain", FAST_LOOPS_PLAIN, FAST_CHAIN_CHEAPER},
-          {"plain band", FAST_LOOPS_PLAIN, FAST_CHAIN_BAND},
-          {"chain", FAST_LOOPS_CHAIN, FAST_CHAIN_CHEAPER}};
+  return {{"vector", FAST_LOOPS_VECTOR, FAST_CHAIN_CHEAPER, 512},
+          {"vector band", FAST_LOOPS_VECTOR, FAST_CHAIN_BAND, 512},
+          {"vector fragments", FAST_LOOPS_VECTOR, FAST_CHAIN_FRAGMENTS, 512},
+          {"256-bit band", FAST_LOOPS_VECTOR, FAST_CHAIN_BAND, 256},
+          {"plain", FAST_LOOPS_PLAIN, FAST_CHAIN_CHEAPER, 512},
+          {"plain band", FAST_LOOPS_PLAIN, FAST_CHAIN_BAND, 512},
+          {"chain", FAST_LOOPS_CHAIN, FAST_CHAIN_CHEAPER, 512}};
 }
 
 struct StageRun {
@@ -95,6 +97,7 @@ class FastPairThreads : public ::testing::Test {
   void TearDown() override {
     fast_pair_loops = FAST_LOOPS_VECTOR;
     fast_chain_choice = FAST_CHAIN_CHEAPER;
+    fast_pair_vector_bits = 512;
     pair_thread_limit = 0;
     ktuple_dense_limit = 4096;
     pair_fast_oracle::ktuple_dense_limit = 4096;
@@ -135,6 +138,7 @@ TEST_F(FastPairThreads, OneThreadAndManyGiveTheReferenceLinesAndDistances) {
     for (const LoopChoice& loops : every_loop_choice()) {
       fast_pair_loops = loops.loops;
       fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
       for (int threads : {1, 2, 3, 8, 0}) {
         pair_thread_limit = threads;
         const StageRun got = run_stage(align_pairs_fast, a, b, c, d);
@@ -168,6 +172,7 @@ TEST_F(FastPairThreads, TiesOfOverlappingTuplesOnTinyAlphabets) {
     for (const LoopChoice& loops : every_loop_choice()) {
       fast_pair_loops = loops.loops;
       fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
       for (int threads : {1, 0}) {
         pair_thread_limit = threads;
         const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
@@ -231,6 +236,7 @@ TEST_F(FastPairThreads, TieHeavyPairsOnEveryLoopChoice) {
     for (const LoopChoice& loops : every_loop_choice()) {
       fast_pair_loops = loops.loops;
       fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
       const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
       ASSERT_EQ(got.out, expected.out) << "trial " << trial << " k " << ktuple << " " << loops.name;
       ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial << " " << loops.name;
@@ -263,6 +269,7 @@ TEST_F(FastPairThreads, ThousandsOfFamilyPairsOnEveryLoopChoice) {
     for (const LoopChoice& loops : every_loop_choice()) {
       fast_pair_loops = loops.loops;
       fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
       pair_thread_limit = 0;
       const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
       ASSERT_EQ(got.out, expected.out) << "n " << st.n << " k " << st.k << " " << loops.name;
