@@ -538,7 +538,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_avx512(c
       u = _mm512_max_epi32(u, _mm512_alignr_epi32(none, u, 8));
       u = _mm512_max_epi32(u, above);
       above = _mm512_permutexvar_epi32(_mm512_setzero_si512(), u);
-      // low of this vector is read once more, as lower_low of the vector above: that one is done.
+      // The vector above has read this vector's T of the row before already (vectors go downwards).
       _mm512_storeu_si512(low + v * 16, _mm512_max_epi32(p, below));
       _mm512_storeu_si512(r + v * 16, _mm512_max_epi32(u, below));
     }
