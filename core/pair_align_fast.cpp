@@ -12,6 +12,16 @@
 // writes each pair's two cells of tmat and prints its lines in pair order, so
 // standard output (or the status line and the log) reads exactly as if the pairs
 // had been scored one after another.
+//
+// Two ways give every pair the same score. Through the tuple indexes, one
+// fragment after another, as the steps read (pair_score). Or, where the codes
+// fit in a byte and the processor has vector instructions, from byte codes
+// (pair_score_bytes): the matches per diagonal counted by comparing the
+// sequences shifted against each other (core/pair_fast_kernels.h), the best
+// diagonals taken from the counts unless equal counts at the edge of the best
+// places leave the choice to the quicksort, and the fragments' best score swept
+// over the band of marked diagonals where the order of equally scoring
+// fragments cannot change a score.
 
 #include "core/pair_align_fast.h"
 
@@ -21,6 +31,7 @@
 #include <utility>
 
 #include "core/messages.h"
+#include "core/pair_fast_kernels.h"
 #include "core/pair_stage.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -85,6 +96,16 @@ struct FastPairWork {
   int list_head = 0;               // a highest-scoring fragment, 0 = empty list
   bool partial = false;            // the last pair filled the fragment table
   int indexed = 0;                 // the sequence the first index holds, 0 = none
+  // Byte codes, for alphabets whose codes fit in a byte.
+  std::vector<std::uint8_t> first_bytes;   // the first sequence, padded
+  int bytes_of = 0;                        // the sequence first_bytes holds, 0 = none
+  std::vector<std::uint8_t> second_bytes;  // the second sequence, padded
+  std::vector<std::uint8_t> backwards;     // the second sequence backwards, for the band's rows
+  std::vector<int> sorted_counts;          // the counts that the quicksort permutes when ties need it
+  std::vector<std::uint8_t> lane_marks;    // the marks of the band's diagonals
+  std::vector<int> best_diagonals;         // the best diagonals when the counts decide them (0-based)
+  int marked_from = 0, marked_to = 0;      // the marked diagonals lie in marked_from..marked_to, 0 = none
+  FastBandWork band;
 };
 
 // The score list that insert_fragment builds; the stage's threads keep storage
@@ -403,22 +424,30 @@ int chained_fragment_score(int k, int pairgap, int p1, int p2, const KtupleFragm
 
 namespace {
 
+int chain_marked_matches(FastPairWork& w, const FastPairParams& params, int l1, int l2);
+
 // Scores the first sequence (of length l1) against the second (of length l2)
 // through the two indexes in w; leaves the fragment list in w and returns the raw
 // score (the head's, 0 for an empty list). w.partial tells whether the table filled.
 int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
-  const int k = params.k;
   const int diagonals = l1 + l2 - 1;
   const int slots = std::max(diagonals, 0) + 1;
   w.diag_counts.assign(slots, 0);
   w.diag_marks.assign(slots, 0);
   w.diag_indexes.resize(slots);
   for (int d = 0; d < slots; ++d) w.diag_indexes[d] = d;
-  int* counts = w.diag_counts.data();
-  const int* starts2 = w.second.starts.data();
 
   count_diagonal_matches(w, l2);
   mark_best_diagonals(w, params, diagonals);
+  return chain_marked_matches(w, params, l1, l2);
+}
+
+// The fragments of the matches on the marked diagonals, one by one; diag_counts
+// and diag_marks hold the pair's counts and marks. Returns the raw score.
+int chain_marked_matches(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
+  const int k = params.k;
+  int* counts = w.diag_counts.data();
+  const int* starts2 = w.second.starts.data();
   // From here on diag_counts[d] is the last fragment placed on diagonal d.
   int* last_on = counts;
   std::fill(w.diag_counts.begin(), w.diag_counts.end(), 0);
@@ -498,6 +527,183 @@ int pair_score(FastPairWork& w, const FastPairParams& params, int l1, int l2) {
   return w.list_head != 0 ? w.fragments[w.list_head].score : 0;
 }
 
+// ---------------------------------------------------------------------------
+// The same score from byte codes
+// ---------------------------------------------------------------------------
+
+// Above this many tuple codes the byte-code loops count the matches per diagonal
+// through the tuple indexes.
+std::uint64_t byte_count_entries = 256;
+
+// Codes 0..n fit in a byte below the two bytes that stand for "no tuple here".
+bool fits_bytes(const FastPairParams& params) { return params.n >= 0 && params.n < FIRST_NO_CODE; }
+
+// The padding of the byte sequences: whole vectors and k - 1 more may be read past the end.
+int byte_pad(const FastPairParams& params) { return FAST_BYTE_PAD + params.k; }
+
+// bytes[pad + p - 1] := the code at position p = 1..length, or no_code where no
+// tuple may cover p (input gaps, end codes); no_code around the sequence.
+void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, const std::vector<ResidueCode>& sequence,
+                int length, std::uint8_t no_code) {
+  const int pad = byte_pad(params);
+  bytes.assign(static_cast<std::size_t>(std::max(length, 0)) + 2 * pad, no_code);
+  std::uint8_t* x = bytes.data() + pad - 1;
+  const std::uint16_t n = static_cast<std::uint16_t>(params.n);
+  const ResidueCode* codes = sequence.data();
+  for (int p = 1; p <= length; ++p) {
+    // Negative codes read as large unsigned ones.
+    const std::uint16_t c = static_cast<std::uint16_t>(codes[p]);
+    x[p] = c <= n ? static_cast<std::uint8_t>(c) : no_code;
+  }
+}
+
+// Marks the diagonals within window of diagonal d, and widens the marked range to them.
+void mark_window(FastPairWork& w, const FastPairParams& params, int diagonals, int d) {
+  const int from = static_cast<int>(std::max(1LL, static_cast<long long>(d) - params.window));
+  const int to = static_cast<int>(std::min(static_cast<long long>(diagonals), static_cast<long long>(d) + params.window));
+  for (int m = from; m <= to; ++m) w.diag_marks[m] = 1;
+  if (w.marked_from == 0 || from < w.marked_from) w.marked_from = from;
+  w.marked_to = std::max(w.marked_to, to);
+}
+
+// Marks the diagonals as mark_best_diagonals does, without sorting when the
+// counts alone decide. The best topdiags places of the sorted order hold every
+// diagonal whose count is above the lowest count T among those places, and some
+// of the diagonals whose count equals T: all of them when their number just fills
+// the places. Only when more diagonals than the places can hold count T > 0 does
+// the quicksort's order of equal counts choose among them, and then it is run on
+// a copy of the counts. Diagonals without matches mark nothing either way.
+// Returns whether the quicksort was needed.
+bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params, int diagonals, bool vector) {
+  const int* counts = w.diag_counts.data();
+  w.marked_from = 0;
+  w.marked_to = 0;
+  const int places = std::min(params.topdiags, diagonals);
+  if (places <= 0) return false;
+  int at_least = 0;
+  const int threshold = lowest_of_highest_counts(counts + 1, diagonals, places, at_least, vector);
+  if (threshold > 0 && at_least > places) {
+    // Room for the vector scans to read 8 counts past the last.
+    w.sorted_counts.assign(counts, counts + diagonals + 1);
+    w.sorted_counts.resize(static_cast<std::size_t>(diagonals) + 9, 0);
+    w.diag_indexes.resize(static_cast<std::size_t>(diagonals) + 1);
+    for (int d = 0; d <= diagonals; ++d) w.diag_indexes[d] = d;
+    const int best_from = diagonals - places + 1;
+    if (!vector || !sort_top_vector(w.sorted_counts.data(), w.diag_indexes.data(), diagonals, best_from, w.ranges)) {
+      sort_top(w.sorted_counts, w.diag_indexes, diagonals, best_from, w.ranges);
+    }
+    for (int r = diagonals; r >= best_from; --r) {
+      if (w.sorted_counts[r] > 0) mark_window(w, params, diagonals, w.diag_indexes[r]);
+    }
+    return true;
+  }
+  // At most `places` diagonals reach max(threshold, 1).
+  w.best_diagonals.resize(places);
+  const int found = diagonals_at_least(counts + 1, diagonals, std::max(threshold, 1), w.best_diagonals.data(), vector);
+  for (int f = 0; f < found; ++f) mark_window(w, params, diagonals, w.best_diagonals[f] + 1);
+  return false;
+}
+
+// Whether which of two equally scoring fragments a match follows can never
+// change its score, so that the band's rows give the chain's score.
+bool band_applies(const FastPairParams& params, int l1, int l2) {
+  return params.pairgap >= 0 && params.pairgap >= params.k - 1 && l1 < (1 << 26) && l2 < (1 << 26) &&
+         params.k < (1 << 20);
+}
+
+// Scores pair (i, j) from byte codes: the first sequence's bytes are in
+// w.first_bytes. The chain runs over the band of marked diagonals row by row
+// when that costs less than one fragment after another, else through the tuple
+// indexes as pair_score does.
+int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j, bool vector) {
+  const int l1 = seq_lengths[i];
+  const int l2 = seq_lengths[j];
+  const int k = params.k;
+  w.partial = false;
+  w.fragment_count = 0;
+  w.list_head = 0;
+  if (l1 < k || l2 < k) return 0;  // no tuple in one of them
+  const int diagonals = l1 + l2 - 1;
+  const int slots = diagonals + 1;
+  fill_bytes(params, w.second_bytes, seq_codes[j], l2, SECOND_NO_CODE);
+  const int pad = byte_pad(params);
+  const std::uint8_t* x1 = w.first_bytes.data() + pad - 1;
+  const std::uint8_t* x2 = w.second_bytes.data() + pad - 1;
+  // Comparing every position pair costs the same whatever the matches; going
+  // through the tuple indexes costs per match, and with many tuple codes
+  // matches are few.
+  bool indexed = false;
+  if (params.entries > byte_count_entries) {
+    if (w.indexed != i) {
+      build_tuple_index(params, w.first, seq_codes[i], l1);
+      w.indexed = i;
+    }
+    build_tuple_index(params, w.second, seq_codes[j], l2);
+    indexed = true;
+    w.diag_counts.assign(slots, 0);
+    count_diagonal_matches(w, l2);
+  } else {
+    w.diag_counts.resize(slots);
+    w.diag_counts[0] = 0;
+    count_diagonals_bytes(x1, l1, x2, l2, k, w.diag_counts.data(), vector);
+  }
+  w.diag_marks.assign(slots, 0);
+  mark_best_diagonals_by_counts(w, params, diagonals, vector);
+
+  const int dmin = w.marked_from;
+  const int dmax = w.marked_to;
+  if (dmin == 0) return 0;
+  long long fragments = 0;
+  for (int d = dmin; d <= dmax; ++d) fragments += w.diag_marks[d] ? w.diag_counts[d] : 0;
+  if (fragments == 0) return 0;
+  const long long total_matches = fragments;
+  fragments = std::min(fragments, std::max(params.fragment_limit, 0LL));
+  const int lanes = dmax - dmin + 1;
+  const int width = band_lanes_rounded(lanes);
+  // Rough costs in the same unit: a row of 16 lanes against one chained fragment.
+  const long long rows = l1 - k + 1;
+  const long long band_cost = vector ? rows * (width / 16) * 4 : rows * width;
+  const long long chain_cost = fragments * 12 + l2;
+  const bool band = fast_chain_choice == FAST_CHAIN_BAND ||
+                    (fast_chain_choice == FAST_CHAIN_CHEAPER && band_cost <= chain_cost);
+  if (band && band_applies(params, l1, l2)) {
+    // rv[-b] is position b of the second sequence, never-matching bytes around
+    // it, for every b the sweeps read: from below l2 - dmin - width to
+    // l1 + l2 - dmin + k - 1, and up to 16 lanes past the band either way.
+    const long long top = std::max(static_cast<long long>(l1) + l2 - dmin, l2 + 96LL) + k;  // largest b read
+    const long long bottom = std::min(static_cast<long long>(l2) - dmin - width - k, -96LL - k);  // below the smallest
+    w.backwards.assign(static_cast<std::size_t>(top - bottom + 32), SECOND_NO_CODE);
+    std::uint8_t* rv = w.backwards.data() + 16 + top;  // rv[-top] is backwards[16]
+    for (int b = 1; b <= l2; ++b) {
+      if (b <= top && b > bottom) rv[-b] = x2[b];
+    }
+    w.lane_marks.assign(width, 0);
+    for (int m = 0; m < lanes; ++m) w.lane_marks[m] = w.diag_marks[dmin + m];
+    FastBand band;
+    band.k = k;
+    band.jump = k - std::min(params.pairgap, 1 << 28);
+    band.l1 = l1;
+    band.l2 = l2;
+    band.dmin = dmin;
+    band.lanes = lanes;
+    band.x1 = x1;
+    band.rv = rv;
+    band.marked = w.lane_marks.data();
+    band.fragment_limit = params.fragment_limit;
+    band.total_matches = total_matches;
+    const FastBandScore score = band_best_score(band, w.band, vector);
+    w.partial = score.partial;
+    return score.best;
+  }
+  if (w.indexed != i) {
+    build_tuple_index(params, w.first, seq_codes[i], l1);
+    w.indexed = i;
+  }
+  if (!indexed) build_tuple_index(params, w.second, seq_codes[j], l2);
+  if (w.fragments.empty()) w.fragments.assign(1, KtupleFragment{0, 0, 0, 0});
+  return chain_marked_matches(w, params, l1, l2);
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -515,14 +721,25 @@ struct FastPairResult {
 // Scores pair (i, j) with w, whose first index is built for i when it holds
 // another sequence, and returns what the pair's lines and tmat need.
 FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, int j) {
-  if (w.indexed != i) {
-    build_tuple_index(params, w.first, seq_codes[i], seq_lengths[i]);
-    w.indexed = i;
-  }
   const int li = seq_lengths[i];
   const int lj = seq_lengths[j];
-  build_tuple_index(params, w.second, seq_codes[j], lj);
-  const int raw = pair_score(w, params, li, lj);
+  int raw = 0;
+  const bool bytes = fast_pair_loops == FAST_LOOPS_PLAIN ||
+                     (fast_pair_loops == FAST_LOOPS_VECTOR && fast_pair_vectors_available());
+  if (bytes && fits_bytes(params)) {
+    if (w.bytes_of != i) {
+      fill_bytes(params, w.first_bytes, seq_codes[i], li, FIRST_NO_CODE);
+      w.bytes_of = i;
+    }
+    raw = pair_score_bytes(w, params, i, j, fast_pair_loops == FAST_LOOPS_VECTOR);
+  } else {
+    if (w.indexed != i) {
+      build_tuple_index(params, w.first, seq_codes[i], li);
+      w.indexed = i;
+    }
+    build_tuple_index(params, w.second, seq_codes[j], lj);
+    raw = pair_score(w, params, li, lj);
+  }
   FastPairResult result;
   result.partial = w.partial;
   result.score = raw;

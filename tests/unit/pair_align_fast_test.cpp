@@ -10,6 +10,7 @@
 
 #include "core/messages.h"
 #include "core/pair_align_fast.h"
+#include "core/pair_fast_kernels.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -133,6 +134,34 @@ TEST(SortDiagonalsProperty, EmptyAndSortedRanges) {
   for (int k = 1; k <= d; ++k) counts[k] = indexes[k] = k;
   sort_diagonals(counts, indexes, d);
   for (int k = 1; k <= d; ++k) ASSERT_EQ(indexes[k], k);
+}
+
+// The vector scans of the partial quicksort stop where the plain ones do: the
+// best places hold the same diagonals, in the same order, on counts full of ties.
+TEST(SortDiagonalsProperty, VectorScansLeaveTheBestPlacesAsTheSortDoes) {
+  std::mt19937 rng(17);
+  std::vector<std::pair<int, int>> ranges;
+  int checked = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    const int d = 1 + static_cast<int>(rng() % 700);
+    const int spread = 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 3 : 40));
+    std::vector<int> counts(d + 9, 0), indexes(d + 1, 0);
+    for (int k = 1; k <= d; ++k) {
+      counts[k] = static_cast<int>(rng() % spread);
+      if (trial % 4 == 1) counts[k] = std::min(k, d - k + 1) % spread;  // the shape of a pair's diagonals
+      indexes[k] = k;
+    }
+    std::vector<int> sorted(counts.begin(), counts.begin() + d + 1), sorted_indexes = indexes;
+    sort_diagonals(sorted, sorted_indexes, d);
+    const int from = trial % 2 == 0 ? 1 : std::max(1, d - static_cast<int>(rng() % 60));
+    if (!sort_top_vector(counts.data(), indexes.data(), d, from, ranges)) GTEST_SKIP() << "no vector instructions";
+    for (int k = from; k <= d; ++k) {
+      ASSERT_EQ(indexes[k], sorted_indexes[k]) << "trial " << trial << " place " << k;
+      ASSERT_EQ(counts[k], sorted[k]);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 600);
 }
 
 // ---------------------------------------------------------------------------

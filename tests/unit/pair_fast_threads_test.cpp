@@ -16,6 +16,7 @@
 
 #include "core/messages.h"
 #include "core/pair_align_fast.h"
+#include "core/pair_fast_kernels.h"
 #include "core/pair_stage.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
@@ -53,6 +54,23 @@ std::vector<std::vector<int>> family(std::mt19937& rng, int members, int length,
   return out;
 }
 
+// Every way the stage may count and chain: each must give the reference's bytes.
+struct LoopChoice {
+  const char* name;
+  FastPairLoops loops;
+  FastChainChoice chain;
+  int vector_bits;
+};
+std::vector<LoopChoice> every_loop_choice() {
+  return {{"vector", FAST_LOOPS_VECTOR, FAST_CHAIN_CHEAPER, 512},
+          {"vector band", FAST_LOOPS_VECTOR, FAST_CHAIN_BAND, 512},
+          {"vector fragments", FAST_LOOPS_VECTOR, FAST_CHAIN_FRAGMENTS, 512},
+          {"256-bit band", FAST_LOOPS_VECTOR, FAST_CHAIN_BAND, 256},
+          {"plain", FAST_LOOPS_PLAIN, FAST_CHAIN_CHEAPER, 512},
+          {"plain band", FAST_LOOPS_PLAIN, FAST_CHAIN_BAND, 512},
+          {"chain", FAST_LOOPS_CHAIN, FAST_CHAIN_CHEAPER, 512}};
+}
+
 struct StageRun {
   std::string out;
   std::vector<std::vector<double>> tmat;
@@ -77,6 +95,9 @@ class FastPairThreads : public ::testing::Test {
     word_length = 1;
   }
   void TearDown() override {
+    fast_pair_loops = FAST_LOOPS_VECTOR;
+    fast_chain_choice = FAST_CHAIN_CHEAPER;
+    fast_pair_vector_bits = 512;
     pair_thread_limit = 0;
     ktuple_dense_limit = 4096;
     pair_fast_oracle::ktuple_dense_limit = 4096;
@@ -114,11 +135,16 @@ TEST_F(FastPairThreads, OneThreadAndManyGiveTheReferenceLinesAndDistances) {
       c = static_cast<int>(rng() % seq_count);
     }
     const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, a, b, c, d);
-    for (int threads : {1, 2, 3, 8, 0}) {
-      pair_thread_limit = threads;
-      const StageRun got = run_stage(align_pairs_fast, a, b, c, d);
-      ASSERT_EQ(got.out, expected.out) << "trial " << trial << " threads " << threads;
-      ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial << " threads " << threads;
+    for (const LoopChoice& loops : every_loop_choice()) {
+      fast_pair_loops = loops.loops;
+      fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
+      for (int threads : {1, 2, 3, 8, 0}) {
+        pair_thread_limit = threads;
+        const StageRun got = run_stage(align_pairs_fast, a, b, c, d);
+        ASSERT_EQ(got.out, expected.out) << "trial " << trial << " threads " << threads << " " << loops.name;
+        ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial << " threads " << threads << " " << loops.name;
+      }
     }
     partial = partial || expected.out.find("(Partial alignment)\nSequences") != std::string::npos;
     not_aligned = not_aligned || expected.out.find("Not Aligned") != std::string::npos;
@@ -143,11 +169,111 @@ TEST_F(FastPairThreads, TiesOfOverlappingTuplesOnTinyAlphabets) {
     window = static_cast<int>(rng() % 10);
     percent_score = false;  // the raw scores themselves
     const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, 0, seq_count, 0, seq_count);
-    for (int threads : {1, 0}) {
-      pair_thread_limit = threads;
+    for (const LoopChoice& loops : every_loop_choice()) {
+      fast_pair_loops = loops.loops;
+      fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
+      for (int threads : {1, 0}) {
+        pair_thread_limit = threads;
+        const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
+        ASSERT_EQ(got.out, expected.out) << "trial " << trial << " k " << ktuple << " " << loops.name;
+        ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial << " " << loops.name;
+      }
+    }
+  }
+}
+
+// Pairs built to tie: repeats, periodic sequences, copies, runs of one residue,
+// sequences shorter than k, input gaps only; many diagonals with equal counts,
+// so that the quicksort's order of equal counts decides the best diagonals, and
+// tables that fill. Each loop choice on one thread against the reference.
+std::vector<int> tie_sequence(std::mt19937& rng, int n) {
+  const int kind = static_cast<int>(rng() % 7);
+  const int length = static_cast<int>(rng() % 90);
+  std::vector<int> s;
+  const int period = 1 + static_cast<int>(rng() % 4);
+  std::vector<int> unit;
+  for (int p = 0; p < period; ++p) unit.push_back(static_cast<int>(rng() % n));
+  for (int p = 0; p < length; ++p) {
+    switch (kind) {
+      case 0: s.push_back(unit[0]); break;                                  // one residue
+      case 1: s.push_back(unit[p % period]); break;                         // periodic
+      case 2: s.push_back(rng() % 8 == 0 ? n + 1 : unit[p % period]); break;  // periodic with input gaps
+      case 3: s.push_back(n + 1); break;                                    // gaps only
+      case 4: s.push_back(rng() % 10 == 0 ? n : static_cast<int>(rng() % n)); break;
+      default: s.push_back(static_cast<int>(rng() % std::min(n, 2))); break;  // two residues
+    }
+  }
+  return s;
+}
+
+TEST_F(FastPairThreads, TieHeavyPairsOnEveryLoopChoice) {
+  std::mt19937 rng(2024);
+  bool partial = false;
+  for (int trial = 0; trial < 150; ++trial) {
+    const int n = trial % 4 == 0 ? 4 : trial % 4 == 1 ? 20 : trial % 4 == 2 ? 1 : 64;
+    residue_word_count = n;
+    set_gap_codes();
+    std::vector<std::vector<int>> seqs;
+    const int members = 2 + static_cast<int>(rng() % 6);
+    for (int m = 0; m < members; ++m) {
+      if (!seqs.empty() && rng() % 4 == 0) {
+        seqs.push_back(seqs[rng() % seqs.size()]);  // identical rows
+      } else {
+        seqs.push_back(tie_sequence(rng, n));
+      }
+    }
+    load_codes(seqs);
+    if (trial % 3 == 0) max_aln_length = 10 + static_cast<int>(rng() % 60);
+    ktuple = 1 + static_cast<int>(rng() % 4);
+    pairgap = static_cast<int>(rng() % 7) - (trial % 10 == 0 ? 2 : 0);  // now and then below 0
+    topdiags = 1 + static_cast<int>(rng() % 6);
+    window = static_cast<int>(rng() % 6);
+    percent_score = rng() % 3 != 0;
+    const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, 0, seq_count, 0, seq_count);
+    partial = partial || expected.out.find("(Partial alignment)") != std::string::npos;
+    pair_thread_limit = 1;
+    for (const LoopChoice& loops : every_loop_choice()) {
+      fast_pair_loops = loops.loops;
+      fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
       const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
-      ASSERT_EQ(got.out, expected.out) << "trial " << trial << " k " << ktuple;
-      ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial;
+      ASSERT_EQ(got.out, expected.out) << "trial " << trial << " k " << ktuple << " " << loops.name;
+      ASSERT_EQ(got.tmat, expected.tmat) << "trial " << trial << " " << loops.name;
+    }
+  }
+  EXPECT_TRUE(partial);
+}
+
+// Thousands of pairs of family members, protein- and DNA-sized alphabets, the
+// settings the command line allows and others, long enough for several vectors
+// of diagonals and a band wider than one vector.
+TEST_F(FastPairThreads, ThousandsOfFamilyPairsOnEveryLoopChoice) {
+  std::mt19937 rng(31337);
+  struct Setting { int n, k, pairgap, topdiags, window, members, length; };
+  const Setting settings[] = {
+      {24, 1, 3, 5, 5, 40, 300},  {24, 2, 5, 5, 5, 30, 250},  {5, 2, 5, 4, 4, 30, 300},
+      {5, 1, 3, 5, 5, 25, 200},   {5, 3, 3, 10, 8, 20, 200},  {5, 4, 4, 3, 2, 20, 300},
+      {64, 1, 2, 20, 10, 20, 150}, {24, 1, 0, 2, 20, 20, 200}, {24, 2, 1, 50, 50, 12, 120},
+      {24, 1, 1000000000, 5, 5, 15, 100}, {2, 9, 9, 5, 5, 12, 200}, {1, 12, 11, 3, 40, 8, 150},
+  };
+  for (const Setting& st : settings) {
+    residue_word_count = st.n;
+    set_gap_codes();
+    load_codes(family(rng, st.members, st.length, st.n));
+    ktuple = st.k;
+    pairgap = st.pairgap;
+    topdiags = st.topdiags;
+    window = st.window;
+    const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, 0, seq_count, 0, seq_count);
+    for (const LoopChoice& loops : every_loop_choice()) {
+      fast_pair_loops = loops.loops;
+      fast_chain_choice = loops.chain;
+      fast_pair_vector_bits = loops.vector_bits;
+      pair_thread_limit = 0;
+      const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
+      ASSERT_EQ(got.out, expected.out) << "n " << st.n << " k " << st.k << " " << loops.name;
+      ASSERT_EQ(got.tmat, expected.tmat) << "n " << st.n << " k " << st.k << " " << loops.name;
     }
   }
 }

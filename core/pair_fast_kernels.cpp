@@ -1,0 +1,858 @@
+// The inner loops of the fast pairwise distances on byte codes.
+//
+// 1. Choosing the loops
+// 2. Matches per diagonal, the highest counts and the quicksort's scans
+// 3. The best path over a band of diagonals
+//
+// Why the band gives the chain's score. A new fragment on diagonal d scores at
+// least the last one G placed on d plus 1 (whichever fragment it follows), so
+// scores grow along a diagonal and G scores highest on it. The chain follows
+// the fragment with the highest score, the newest of equal ones, among those
+// the match may follow: the earlier ones on d, and those on other diagonals
+// whose tuple ends before the match in both sequences. Let S be the best score
+// of the latter. Following G gives along = sG + min(k, a - gG); following
+// another diagonal's fragment gives max(S - pairgap + k, along). When
+// pairgap >= 0 and pairgap >= k - 1 both equal max(S - pairgap + k, along)
+// whenever either may be chosen: on a tie S = sG, S - pairgap + k <= S + 1 <=
+// along; with sG > S, S - pairgap + k <= sG - 1 - pairgap + k <= along. Earlier
+// fragments of d itself that end before the match score below sG and so change
+// nothing either. Hence the score is max(R(a - k, b - k) - pairgap + k, along, k)
+// where R(a, b) is the best score of the fragments starting at or before a in
+// the first sequence and at or before b in the second: a prefix maximum, with
+// R(a, b) = max(R(a - 1, b), R(a, b - 1), the fragment at (a, b)). Matches of
+// one row never follow each other, so the first fragments up to the table's
+// limit, in the chain's order, are those of the earlier rows and the first ones
+// of the row where the limit falls, in ascending diagonals.
+//
+// The row sweeps keep R(a, d) = max(U(a, d), L(a, d)): U the highest last score
+// on diagonals >= d after row a, L(a, d) = T(a - 1, d - 1) the part below, with
+// T(a, d) = max(last score on d after row a, L(a, d)). The antidiagonal sweeps
+// keep R itself.
+
+#include "core/pair_fast_kernels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FAST_PAIR_X86 1
+// GCC 12 takes the undefined pass-through operand inside the unmasked AVX-512
+// intrinsics for an uninitialised variable.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+// ===========================================================================
+// 1. Choosing the loops
+// ===========================================================================
+
+FastPairLoops fast_pair_loops = FAST_LOOPS_VECTOR;
+int fast_pair_vector_bits = 512;
+FastChainChoice fast_chain_choice = FAST_CHAIN_CHEAPER;
+
+namespace {
+
+#ifdef FAST_PAIR_X86
+bool have_avx512() {
+  if (fast_pair_vector_bits < 512) return false;
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+}
+bool have_avx2() {
+  if (fast_pair_vector_bits < 256) return false;
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+bool fast_pair_vectors_available() {
+#ifdef FAST_PAIR_X86
+  return have_avx2();
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+constexpr std::int32_t NONE = -(1 << 29);  // no fragment; far below any score, far above overflow
+
+// ===========================================================================
+// 2. Matches per diagonal
+// ===========================================================================
+
+// Diagonal d pairs p1 with p2 = p1 + (l2 - d), for p1 from max(1, d - l2 + 1) to
+// min(l1, d). Reading past the end of either sequence meets bytes that never match.
+void count_plain(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2, int k, int* counts) {
+  const int diagonals = l1 + l2 - 1;
+  for (int d = 1; d <= diagonals; ++d) {
+    const int shift = l2 - d;
+    const int from = std::max(1, d - l2 + 1);
+    const int to = std::min(l1, d);
+    int count = 0;
+    for (int p = from; p <= to; ++p) {
+      bool equal = true;
+      for (int t = 0; t < k; ++t) equal = equal && x1[p + t] == x2[p + shift + t];
+      count += equal;
+    }
+    counts[d] = count;
+  }
+}
+
+#ifdef FAST_PAIR_X86
+template <int K>
+__attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline __mmask64 equal_tuples(const std::uint8_t* x,
+                                                                                                   const std::uint8_t* y,
+                                                                                                   int k) {
+  __mmask64 equal = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x), _mm512_loadu_si512(y));
+  const int tuple = K > 0 ? K : k;
+  for (int t = 1; t < tuple; ++t) {
+    equal &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x + t), _mm512_loadu_si512(y + t));
+  }
+  return equal;
+}
+
+template <int K>
+__attribute__((target("avx512f,avx512bw,popcnt"))) void count_avx512_k(const std::uint8_t* x1, int l1,
+                                                                        const std::uint8_t* x2, int l2, int k,
+                                                                        int* counts) {
+  const int diagonals = l1 + l2 - 1;
+  for (int d = 1; d <= diagonals; ++d) {
+    const std::uint8_t* y = x2 + (l2 - d);
+    const int from = std::max(1, d - l2 + 1);
+    const int to = std::min(l1, d);
+    long long a = 0, b = 0;
+    int p = from;
+    for (; p + 127 <= to; p += 128) {
+      a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k));
+      b += __builtin_popcountll(equal_tuples<K>(x1 + p + 64, y + p + 64, k));
+    }
+    for (; p + 63 <= to; p += 64) a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k));
+    // Only the positions up to `to` belong to this diagonal.
+    if (p <= to) a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k) & ((~0ULL) >> (63 - (to - p))));
+    counts[d] = static_cast<int>(a + b);
+  }
+}
+
+void count_avx512(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2, int k, int* counts) {
+  if (k == 1) return count_avx512_k<1>(x1, l1, x2, l2, k, counts);
+  if (k == 2) return count_avx512_k<2>(x1, l1, x2, l2, k, counts);
+  count_avx512_k<0>(x1, l1, x2, l2, k, counts);
+}
+
+__attribute__((target("avx2,popcnt"))) void count_avx2(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2,
+                                                        int k, int* counts) {
+  const int diagonals = l1 + l2 - 1;
+  for (int d = 1; d <= diagonals; ++d) {
+    const int shift = l2 - d;
+    const int from = std::max(1, d - l2 + 1);
+    const int to = std::min(l1, d);
+    long long count = 0;
+    for (int p = from; p <= to; p += 32) {
+      __m256i equal = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x1 + p)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x2 + p + shift)));
+      for (int t = 1; t < k; ++t) {
+        equal = _mm256_and_si256(
+            equal, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x1 + p + t)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x2 + p + shift + t))));
+      }
+      unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(equal));
+      const int left = to - p + 1;
+      if (left < 32) bits &= (1u << left) - 1;
+      count += __builtin_popcount(bits);
+    }
+    counts[d] = static_cast<int>(count);
+  }
+}
+#endif
+
+}  // namespace
+
+void count_diagonals_bytes(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2, int k, int* counts,
+                           bool vector) {
+#ifdef FAST_PAIR_X86
+  if (vector && have_avx512()) return count_avx512(x1, l1, x2, l2, k, counts);
+  if (vector && have_avx2()) return count_avx2(x1, l1, x2, l2, k, counts);
+#else
+  (void)vector;
+#endif
+  count_plain(x1, l1, x2, l2, k, counts);
+}
+
+
+// ===========================================================================
+// 2b. The highest counts
+// ===========================================================================
+
+namespace {
+
+int highest_below_plain(const int* counts, int n, int v) {
+  int best = -1;
+  for (int d = 0; d < n; ++d) best = std::max(best, counts[d] < v ? counts[d] : -1);
+  return best;
+}
+
+int count_at_least_plain(const int* counts, int n, int v) {
+  int count = 0;
+  for (int d = 0; d < n; ++d) count += counts[d] >= v;
+  return count;
+}
+
+#ifdef FAST_PAIR_X86
+__attribute__((target("avx2"))) int highest_below_avx2(const int* counts, int n, int v) {
+  const __m256i below = _mm256_set1_epi32(v);
+  __m256i best = _mm256_set1_epi32(-1);
+  int d = 0;
+  for (; d + 8 <= n; d += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    best = _mm256_max_epi32(best, _mm256_blendv_epi8(_mm256_set1_epi32(-1), c, _mm256_cmpgt_epi32(below, c)));
+  }
+  alignas(32) int lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
+  int result = -1;
+  for (int x : lanes) result = std::max(result, x);
+  return std::max(result, highest_below_plain(counts + d, n - d, v));
+}
+
+__attribute__((target("avx2"))) int count_at_least_avx2(const int* counts, int n, int v) {
+  const __m256i below = _mm256_set1_epi32(v - 1);
+  __m256i count = _mm256_setzero_si256();
+  int d = 0;
+  for (; d + 8 <= n; d += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    count = _mm256_sub_epi32(count, _mm256_cmpgt_epi32(c, below));
+  }
+  alignas(32) int lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), count);
+  int result = 0;
+  for (int x : lanes) result += x;
+  return result + count_at_least_plain(counts + d, n - d, v);
+}
+
+__attribute__((target("avx2"))) int diagonals_at_least_avx2(const int* counts, int n, int v, int* out, int& d) {
+  const __m256i below = _mm256_set1_epi32(v - 1);
+  int found = 0;
+  for (d = 0; d + 8 <= n; d += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, below))));
+    for (; bits != 0; bits &= bits - 1) out[found++] = d + __builtin_ctz(bits);
+  }
+  return found;
+}
+#endif
+
+}  // namespace
+
+int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector) {
+  int found = 0;
+  int d = 0;
+#ifdef FAST_PAIR_X86
+  if (vector && have_avx2()) found = diagonals_at_least_avx2(counts, n, v, out, d);
+#else
+  (void)vector;
+#endif
+  for (; d < n; ++d) {
+    if (counts[d] >= v) out[found++] = d;
+  }
+  return found;
+}
+
+int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector) {
+  int v = std::numeric_limits<int>::max();
+  at_least = 0;
+  while (at_least < places) {
+#ifdef FAST_PAIR_X86
+    if (vector && have_avx2()) {
+      v = highest_below_avx2(counts, n, v);
+      at_least = count_at_least_avx2(counts, n, v);
+      continue;
+    }
+#else
+    (void)vector;
+#endif
+    v = highest_below_plain(counts, n, v);
+    at_least = count_at_least_plain(counts, n, v);
+  }
+  return v;
+}
+
+
+// ===========================================================================
+// 2c. The quicksort of the diagonals, with vector scans
+// ===========================================================================
+
+namespace {
+
+#ifdef FAST_PAIR_X86
+// The partial quicksort of the diagonal counts (the same partitions as the
+// plain one in core/pair_align_fast.cpp, so the same order of equal counts),
+// with the two scans of each partition step done 8 counts at a time. counts
+// holds 8 readable entries past d.
+__attribute__((target("avx2,bmi"))) void sort_top_avx2(int* counts, int* indexes, int d, int from,
+                                                        std::vector<std::pair<int, int>>& ranges) {
+  ranges.clear();
+  ranges.emplace_back(1, d);
+  while (!ranges.empty()) {
+    const int lo = ranges.back().first;
+    const int hi = ranges.back().second;
+    if (lo >= hi || hi < from) {
+      ranges.pop_back();
+      continue;
+    }
+    const int pivot = counts[hi];
+    const __m256i below_pivot = _mm256_set1_epi32(pivot - 1);  // c >= pivot: c > pivot - 1
+    const __m256i at_pivot = _mm256_set1_epi32(pivot);
+    int i = lo - 1;
+    int j = hi;
+    while (i < j) {
+      // i: the first place after i whose count is not below the pivot (hi is one).
+      ++i;
+      for (;;) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + i));
+        const unsigned stop =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, below_pivot))));
+        if (stop != 0) {
+          i += __builtin_ctz(stop);
+          break;
+        }
+        i += 8;
+      }
+      // j: the last place before j and after i whose count is not above the pivot, else i.
+      --j;
+      for (;;) {
+        if (j - 8 < i) {
+          while (j > i && counts[j] > pivot) --j;
+          break;
+        }
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + j - 7));
+        const unsigned above =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, at_pivot))));
+        const unsigned stop = ~above & 0xffu;
+        if (stop != 0) {
+          j = j - 7 + (31 - __builtin_clz(stop));
+          break;
+        }
+        j -= 8;
+      }
+      if (i < j) {
+        std::swap(counts[i], counts[j]);
+        std::swap(indexes[i], indexes[j]);
+      }
+    }
+    std::swap(counts[i], counts[hi]);
+    std::swap(indexes[i], indexes[hi]);
+    if (i - lo < hi - i) {
+      ranges.back() = {i + 1, hi};
+      ranges.emplace_back(lo, i - 1);
+    } else {
+      ranges.back() = {lo, i - 1};
+      ranges.emplace_back(i + 1, hi);
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges) {
+#ifdef FAST_PAIR_X86
+  if (have_avx2()) {
+    sort_top_avx2(counts, indexes, d, from, ranges);
+    return true;
+  }
+#else
+  (void)counts;
+  (void)indexes;
+  (void)d;
+  (void)from;
+  (void)ranges;
+#endif
+  return false;
+}
+
+// ===========================================================================
+// 3. The best path over a band of diagonals
+// ===========================================================================
+
+namespace {
+
+// Keeps the first `keep` set bits of the row's masks, lanes in ascending order
+// (the order in which the chain numbers a row's fragments: second sequence
+// descending).
+void keep_first_matches(std::uint16_t* masks, int vectors, long long keep) {
+  for (int v = 0; v < vectors; ++v) {
+    std::uint16_t kept = 0;
+    for (std::uint16_t m = masks[v]; m != 0 && keep > 0; m &= static_cast<std::uint16_t>(m - 1), --keep) {
+      kept |= static_cast<std::uint16_t>(m & -m);
+    }
+    masks[v] = kept;
+  }
+}
+
+// The matches of row a, one mask of 16 lanes per vector; returns their number.
+inline long long row_masks(const FastBand& b, int a, std::uint16_t* masks, int vectors) {
+  long long total = 0;
+  for (int v = 0; v < vectors; ++v) {
+    std::uint16_t mask = 0;
+    for (int m = 0; m < 16; ++m) {
+      const int lane = v * 16 + m;
+      if (!b.marked[lane]) continue;
+      const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin) + lane;
+      bool equal = true;
+      for (int t = 0; t < b.k; ++t) equal = equal && b.x1[a + t] == q[-t];
+      if (equal) mask = static_cast<std::uint16_t>(mask | (1u << m));
+    }
+    masks[v] = mask;
+    total += __builtin_popcount(mask);
+  }
+  return total;
+}
+
+void start_band(const FastBand& b, FastBandWork& w, int width) {
+  w.last_score.assign(width, NONE);
+  w.last_row.assign(width, 0);
+  w.low_max.assign(width, NONE);
+  w.ring.assign(static_cast<std::size_t>(width) * b.k, NONE);
+  w.masks.assign(width / 16, 0);
+}
+
+FastBandScore band_plain(const FastBand& b, FastBandWork& w) {
+  const int width = band_lanes_rounded(b.lanes);
+  const int vectors = width / 16;
+  start_band(b, w, width);
+  std::int32_t* last = w.last_score.data();
+  std::int32_t* last_row = w.last_row.data();
+  std::int32_t* low = w.low_max.data();  // T of the row before
+  std::uint16_t* masks = w.masks.data();
+  const int k = b.k;
+  FastBandScore result;
+  long long fragments = 0;
+  int slot = 1 % k;  // a mod k
+  for (int a = 1; a <= b.l1 - k + 1; ++a, slot = slot + 1 == k ? 0 : slot + 1) {
+    std::int32_t* r = w.ring.data() + static_cast<std::size_t>(slot) * width;  // R(a - k), then R(a)
+    const long long matches = row_masks(b, a, masks, vectors);
+    if (fragments + matches > b.fragment_limit - 1) {
+      keep_first_matches(masks, vectors, std::max(0LL, b.fragment_limit - 1 - fragments));
+      result.partial = true;
+    }
+    fragments += matches;
+    std::int32_t above = NONE;  // U: the highest last score on the lanes above
+    for (int m = width - 1; m >= 0; --m) {
+      const std::int32_t below = m == 0 ? NONE : low[m - 1];
+      std::int32_t p = last[m];
+      if (masks[m / 16] >> (m % 16) & 1) {
+        const std::int32_t along = std::max<std::int32_t>(k, last[m] + std::min(k, a - last_row[m]));
+        const std::int32_t s = std::max(r[m] + b.jump, along);
+        p = s;
+        last[m] = s;
+        last_row[m] = a;
+        result.best = std::max(result.best, s);
+      }
+      above = std::max(above, p);
+      low[m] = std::max(p, below);
+      r[m] = std::max(above, below);
+    }
+    if (result.partial) break;
+  }
+  return result;
+}
+
+#ifdef FAST_PAIR_X86
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_avx512(const FastBand& b, FastBandWork& w) {
+  const int width = band_lanes_rounded(b.lanes);
+  const int vectors = width / 16;
+  start_band(b, w, width);
+  std::int32_t* last = w.last_score.data();
+  std::int32_t* last_row = w.last_row.data();
+  std::int32_t* low = w.low_max.data();
+  std::uint16_t* masks = w.masks.data();
+  std::uint16_t marked[64 + 1];
+  std::vector<std::uint16_t> marked_long;
+  std::uint16_t* marked_masks = marked;
+  if (vectors > 64) {
+    marked_long.resize(vectors);
+    marked_masks = marked_long.data();
+  }
+  for (int v = 0; v < vectors; ++v) {
+    std::uint16_t mask = 0;
+    for (int m = 0; m < 16; ++m) mask = static_cast<std::uint16_t>(mask | (b.marked[v * 16 + m] ? 1u << m : 0u));
+    marked_masks[v] = mask;
+  }
+  const int k = b.k;
+  const __m512i none = _mm512_set1_epi32(NONE);
+  const __m512i kv = _mm512_set1_epi32(k);
+  const __m512i jump = _mm512_set1_epi32(b.jump);
+  __m512i best = _mm512_setzero_si512();
+  FastBandScore result;
+  long long fragments = 0;
+  int slot = 1 % k;
+  for (int a = 1; a <= b.l1 - k + 1; ++a, slot = slot + 1 == k ? 0 : slot + 1) {
+    std::int32_t* r = w.ring.data() + static_cast<std::size_t>(slot) * width;
+    long long matches = 0;
+    const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin);
+    for (int v = 0; v < vectors; ++v) {
+      __mmask16 mask = marked_masks[v];
+      for (int t = 0; t < k && mask != 0; ++t) {
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - t + v * 16));
+        mask &= _mm_cmpeq_epi8_mask(second, _mm_set1_epi8(static_cast<char>(b.x1[a + t])));
+      }
+      masks[v] = mask;
+      matches += __builtin_popcount(mask);
+    }
+    if (matches == 0 && fragments == 0) continue;  // nothing placed yet: every row stays empty
+    if (fragments + matches > b.fragment_limit - 1) {
+      keep_first_matches(masks, vectors, std::max(0LL, b.fragment_limit - 1 - fragments));
+      result.partial = true;
+    }
+    fragments += matches;
+    const __m512i av = _mm512_set1_epi32(a);
+    __m512i above = none;  // broadcast: the highest last score on the vectors above
+    for (int v = vectors - 1; v >= 0; --v) {
+      const __m512i own_low = _mm512_loadu_si512(low + v * 16);
+      const __m512i lower_low = v == 0 ? none : _mm512_loadu_si512(low + (v - 1) * 16);
+      const __m512i below = _mm512_alignr_epi32(own_low, lower_low, 15);  // lane m: T(a - 1) of lane m - 1
+      __m512i p = _mm512_loadu_si512(last + v * 16);
+      const __mmask16 mask = masks[v];
+      if (mask != 0) {
+        const __m512i rows = _mm512_loadu_si512(last_row + v * 16);
+        const __m512i along =
+            _mm512_max_epi32(kv, _mm512_add_epi32(p, _mm512_min_epi32(kv, _mm512_sub_epi32(av, rows))));
+        const __m512i s = _mm512_max_epi32(_mm512_add_epi32(_mm512_loadu_si512(r + v * 16), jump), along);
+        p = _mm512_mask_mov_epi32(p, mask, s);
+        best = _mm512_mask_max_epi32(best, mask, best, s);
+        _mm512_storeu_si512(last + v * 16, p);
+        _mm512_storeu_si512(last_row + v * 16, _mm512_mask_mov_epi32(rows, mask, av));
+      }
+      // The maximum over the lanes at and above each lane.
+      __m512i u = _mm512_max_epi32(p, _mm512_alignr_epi32(none, p, 1));
+      u = _mm512_max_epi32(u, _mm512_alignr_epi32(none, u, 2));
+      u = _mm512_max_epi32(u, _mm512_alignr_epi32(none, u, 4));
+      u = _mm512_max_epi32(u, _mm512_alignr_epi32(none, u, 8));
+      u = _mm512_max_epi32(u, above);
+      above = _mm512_permutexvar_epi32(_mm512_setzero_si512(), u);
+      // The vector above has read this vector's T of the row before already (vectors go downwards).
+      _mm512_storeu_si512(low + v * 16, _mm512_max_epi32(p, below));
+      _mm512_storeu_si512(r + v * 16, _mm512_max_epi32(u, below));
+    }
+    if (result.partial) break;
+  }
+  result.best = _mm512_reduce_max_epi32(best);
+  return result;
+}
+
+// With more marked matches than the table holds, the fragments end in row
+// a_cut, after its matches up to diagonal d_cut (ascending diagonals are the
+// chain's order within a row; d_cut < dmin: none of that row). Returns whether
+// the table fills. Rows are read as the row sweeps read them.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool find_cut(const FastBand& b, int& a_cut, int& d_cut) {
+  const int k = b.k;
+  a_cut = b.l1 - k + 1;
+  d_cut = b.dmin + b.lanes;
+  if (b.fragment_limit - 1 >= b.total_matches) return false;
+  const int vectors = band_lanes_rounded(b.lanes) / 16;
+  long long fragments = 0;
+  const long long room = std::max(0LL, b.fragment_limit - 1);  // the match that finds no room is number room (from 0)
+  for (int a = 1; a <= b.l1 - k + 1; ++a) {
+    const std::uint8_t* q = b.rv - (a + b.l2 - b.dmin);
+    for (int v = 0; v < vectors; ++v) {
+      __mmask16 mask = _mm_cmpgt_epi8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.marked + 16 * v)),
+                                           _mm_setzero_si128());
+      for (int t = 0; t < k && mask != 0; ++t) {
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - t + v * 16));
+        mask &= _mm_cmpeq_epi8_mask(second, _mm_set1_epi8(static_cast<char>(b.x1[a + t])));
+      }
+      const int count = __builtin_popcount(mask);
+      if (fragments + count > room) {
+        unsigned bits = mask;
+        for (long long skip = room - fragments; skip > 0; --skip) bits &= bits - 1;
+        a_cut = a;
+        d_cut = b.dmin + 16 * v + __builtin_ctz(bits) - 1;
+        return true;
+      }
+      fragments += count;
+    }
+  }
+  return true;  // not reached: the marked matches number more than the room
+}
+
+// The antidiagonals c_from..c_to that hold the band's cells up to row a_cut.
+void antidiagonal_range(const FastBand& b, int a_cut, int& c_from, int& c_to) {
+  const int b_last = b.l2 - b.k + 1;
+  auto last_c = [&](int d) {
+    const int a = std::min(a_cut, b_last + d - b.l2);
+    return 2 * a - d + b.l2;
+  };
+  const int dmax = b.dmin + b.lanes - 1;
+  c_from = 2 + std::min(std::abs(b.dmin - b.l2), std::abs(dmax - b.l2));
+  if (b.dmin <= b.l2 && b.l2 <= dmax) c_from = 2;
+  const int d_peak = std::min(dmax, std::max(b.dmin, a_cut - b_last + b.l2));
+  c_to = std::max({last_c(b.dmin), last_c(dmax), last_c(d_peak)});
+}
+
+// The lanes of antidiagonal c (first position a0 + j, diagonal e + 2j) that lie
+// before the cut: j < a_cut - a0, and j = a_cut - a0 when e + 2j <= d_cut.
+inline std::uint32_t lanes_before_cut(int a0, int e, int a_cut, int d_cut, int first_lane) {
+  long long open = static_cast<long long>(a_cut) - a0 - first_lane;
+  if (open >= 0 && open < 16 && e + 2 * (a_cut - a0) <= d_cut) ++open;
+  if (open <= 0) return 0;
+  if (open >= 16) return 0xffff;
+  return (1u << open) - 1;
+}
+
+// The same scores swept by antidiagonals c = a + b of the first and second
+// positions instead of by rows. On one antidiagonal the band's cells are every
+// other diagonal, and R(a, b) = max(R(a - 1, b), R(a, b - 1), own fragment)
+// takes both neighbours from the antidiagonal before, so no maximum runs along
+// the antidiagonal itself: each step is a few independent vector operations.
+// Lane j of antidiagonal c holds diagonal e + 2j, e = dmin or dmin + 1 by the
+// parity of c, at first position a0 + j and second position b0 - j. Works on at
+// most 4 vectors of 16 lanes per parity (bands of up to 128 diagonals).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_antidiagonals_avx512(const FastBand& b,
+                                                                                              FastBandWork& w) {
+  const int k = b.k;
+  const int half = (b.lanes + 1) / 2;  // lanes of the even parity, at least those of the odd
+  const int vectors = (half + 15) / 16;
+  const int width = vectors * 16;
+  FastBandScore result;
+
+  int a_cut = 0, d_cut = 0;
+  result.partial = find_cut(b, a_cut, d_cut);
+
+  // Per parity: the marks, the last score and row on each diagonal.
+  __mmask16 marks[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int j = 0; j < width; ++j) {
+      const int m = parity + 2 * j;
+      if (m < b.lanes && b.marked[m]) marks[parity][j / 16] = static_cast<__mmask16>(marks[parity][j / 16] | (1u << (j % 16)));
+    }
+  }
+  const __m512i none = _mm512_set1_epi32(NONE);
+  __m512i last[2][4], last_row[2][4];
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < 4; ++v) {
+      last[parity][v] = none;
+      last_row[parity][v] = _mm512_setzero_si512();
+    }
+  }
+  // R of the last 2k antidiagonals: slot c mod 2k holds R of c - 2k until c is done.
+  const int slots = 2 * k;
+  w.ring.assign(static_cast<std::size_t>(slots) * width, NONE);
+  std::int32_t* ring = w.ring.data();
+
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, a_cut, c_from, c_to);
+
+  const __m512i kv = _mm512_set1_epi32(k);
+  const __m512i jump = _mm512_set1_epi32(b.jump);
+  const __m512i lane_index = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512i best = _mm512_setzero_si512();
+  bool started = false;
+  int slot = c_from % slots;                       // c mod 2k
+  int slot_before = (slot + slots - 1) % slots;    // (c - 1) mod 2k
+  for (int c = c_from; c <= c_to; ++c, slot_before = slot, slot = slot + 1 == slots ? 0 : slot + 1) {
+    const int parity = (c + b.l2 + b.dmin) & 1;
+    const int e = b.dmin + parity;
+    const int a0 = (c + e - b.l2) / 2;
+    const int b0 = (c - e + b.l2) / 2;
+    __mmask16 match[4];
+    bool any = false;
+    for (int v = 0; v < vectors; ++v) {
+      __mmask16 m = marks[parity][v];
+      for (int t = 0; t < k && m != 0; ++t) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x1 + a0 + 16 * v + t));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.rv - b0 - t + 16 * v));
+        m &= _mm_cmpeq_epi8_mask(first, second);
+      }
+      if (result.partial && m != 0) m &= static_cast<__mmask16>(lanes_before_cut(a0, e, a_cut, d_cut, 16 * v));
+      match[v] = m;
+      any = any || m != 0;
+    }
+    if (!started) {
+      if (!any) continue;  // no fragment yet: every R stays NONE
+      started = true;
+    }
+    std::int32_t* own = ring + static_cast<std::size_t>(slot) * width;            // R of c - 2k, then of c
+    const std::int32_t* before = ring + static_cast<std::size_t>(slot_before) * width;  // R of c - 1
+    const __m512i av0 = _mm512_add_epi32(_mm512_set1_epi32(a0), lane_index);
+    for (int v = 0; v < vectors; ++v) {
+      const __m512i here = _mm512_loadu_si512(before + 16 * v);
+      __m512i neighbours;
+      if (parity == 0) {
+        // Diagonals e + 2j - 1 and e + 2j + 1 are lanes j - 1 and j of the odd parity.
+        const __m512i lower = v == 0 ? none : _mm512_loadu_si512(before + 16 * (v - 1));
+        neighbours = _mm512_max_epi32(here, _mm512_alignr_epi32(here, lower, 15));
+      } else {
+        // Lanes j and j + 1 of the even parity.
+        const __m512i upper = v + 1 == vectors ? none : _mm512_loadu_si512(before + 16 * (v + 1));
+        neighbours = _mm512_max_epi32(here, _mm512_alignr_epi32(upper, here, 1));
+      }
+      __m512i r = neighbours;
+      const __mmask16 m = match[v];
+      if (m != 0) {
+        const __m512i av = _mm512_add_epi32(av0, _mm512_set1_epi32(16 * v));
+        const __m512i p = last[parity][v];
+        const __m512i along =
+            _mm512_max_epi32(kv, _mm512_add_epi32(p, _mm512_min_epi32(kv, _mm512_sub_epi32(av, last_row[parity][v]))));
+        const __m512i score = _mm512_max_epi32(_mm512_add_epi32(_mm512_loadu_si512(own + 16 * v), jump), along);
+        last[parity][v] = _mm512_mask_mov_epi32(p, m, score);
+        last_row[parity][v] = _mm512_mask_mov_epi32(last_row[parity][v], m, av);
+        best = _mm512_mask_max_epi32(best, m, best, score);
+        r = _mm512_mask_max_epi32(r, m, r, score);
+      }
+      _mm512_storeu_si512(own + 16 * v, r);
+    }
+  }
+  result.best = _mm512_reduce_max_epi32(best);
+  return result;
+}
+
+// band_antidiagonals_avx512 for bands of at most 32 V diagonals (V vectors per
+// parity) and tuples of K, everything of the last 2K antidiagonals in registers.
+template <int K, int V>
+struct NarrowBand {
+  const FastBand* b;
+  bool partial;
+  int a_cut, d_cut;
+  std::uint32_t marks[2][V];
+  __m512i none, kv, jump, lane_index, best;
+  __m512i history[2 * K][V];  // history[h][v] = R of antidiagonal c - 1 - h
+  __m512i last[2][V];         // the last score on each diagonal of either parity
+  __m512i last_row[2][V];     // and the row where it lies
+};
+
+// The matches of antidiagonal c on parity P's lanes of vector v.
+template <int K, int V, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mmask16 narrow_matches(
+    const NarrowBand<K, V>& n, int a0, int b0, int v) {
+  const FastBand& b = *n.b;
+  __mmask16 m = static_cast<__mmask16>(n.marks[P][v]);
+  for (int t = 0; t < K; ++t) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x1 + a0 + t + 16 * v));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.rv - b0 - t + 16 * v));
+    m &= _mm_cmpeq_epi8_mask(first, second);
+  }
+  if (n.partial) m &= static_cast<__mmask16>(lanes_before_cut(a0, b.dmin + P, n.a_cut, n.d_cut, 16 * v));
+  return m;
+}
+
+// One antidiagonal c of parity P: lane j is diagonal dmin + P + 2j.
+template <int K, int V, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void narrow_step(NarrowBand<K, V>& n,
+                                                                                             int c) {
+  const FastBand& b = *n.b;
+  const int e = b.dmin + P;
+  const int a0 = (c + e - b.l2) / 2;
+  const int b0 = (c - e + b.l2) / 2;
+  __m512i r[V];
+  for (int v = 0; v < V; ++v) {
+    const __mmask16 m = narrow_matches<K, V, P>(n, a0, b0, v);
+    const __m512i here = n.history[0][v];
+    if (P == 0) {
+      // Diagonals e + 2j - 1 and e + 2j + 1 are lanes j - 1 and j of the other parity.
+      const __m512i lower = v == 0 ? n.none : n.history[0][v - 1];
+      r[v] = _mm512_max_epi32(here, _mm512_alignr_epi32(here, lower, 15));
+    } else {
+      // Lanes j and j + 1 of the other parity.
+      const __m512i upper = v + 1 == V ? n.none : n.history[0][v + 1];
+      r[v] = _mm512_max_epi32(here, _mm512_alignr_epi32(upper, here, 1));
+    }
+    const __m512i av = _mm512_add_epi32(_mm512_set1_epi32(a0 + 16 * v), n.lane_index);
+    const __m512i along = _mm512_max_epi32(
+        n.kv, _mm512_add_epi32(n.last[P][v], _mm512_min_epi32(n.kv, _mm512_sub_epi32(av, n.last_row[P][v]))));
+    const __m512i score = _mm512_max_epi32(_mm512_add_epi32(n.history[2 * K - 1][v], n.jump), along);
+    n.last[P][v] = _mm512_mask_mov_epi32(n.last[P][v], m, score);
+    n.last_row[P][v] = _mm512_mask_mov_epi32(n.last_row[P][v], m, av);
+    n.best = _mm512_mask_max_epi32(n.best, m, n.best, score);
+    r[v] = _mm512_mask_max_epi32(r[v], m, r[v], score);
+  }
+  for (int h = 2 * K - 1; h > 0; --h) {
+    for (int v = 0; v < V; ++v) n.history[h][v] = n.history[h - 1][v];
+  }
+  for (int v = 0; v < V; ++v) n.history[0][v] = r[v];
+}
+
+template <int K, int V, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool narrow_any_match(const NarrowBand<K, V>& n, int c) {
+  const FastBand& b = *n.b;
+  const int e = b.dmin + P;
+  const int a0 = (c + e - b.l2) / 2;
+  const int b0 = (c - e + b.l2) / 2;
+  for (int v = 0; v < V; ++v) {
+    if (narrow_matches<K, V, P>(n, a0, b0, v) != 0) return true;
+  }
+  return false;
+}
+
+template <int K, int V>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_narrow_avx512(const FastBand& b) {
+  NarrowBand<K, V> n;
+  n.b = &b;
+  FastBandScore result;
+  n.partial = result.partial = find_cut(b, n.a_cut, n.d_cut);
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, n.a_cut, c_from, c_to);
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < V; ++v) n.marks[parity][v] = 0;
+  }
+  for (int m = 0; m < b.lanes; ++m) {
+    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] |= 1u << ((m >> 1) % 16);
+  }
+  n.none = _mm512_set1_epi32(NONE);
+  n.kv = _mm512_set1_epi32(K);
+  n.jump = _mm512_set1_epi32(b.jump);
+  n.lane_index = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  n.best = _mm512_setzero_si512();
+  for (auto& h : n.history) {
+    for (__m512i& x : h) x = n.none;
+  }
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < V; ++v) {
+      n.last[parity][v] = n.none;
+      n.last_row[parity][v] = _mm512_setzero_si512();
+    }
+  }
+  // Before the first match every R stays NONE: start at it.
+  int c = c_from;
+  for (; c <= c_to; ++c) {
+    const bool odd = ((c + b.l2 + b.dmin) & 1) != 0;
+    if (odd ? narrow_any_match<K, V, 1>(n, c) : narrow_any_match<K, V, 0>(n, c)) break;
+  }
+  if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
+    narrow_step<K, V, 1>(n, c);
+    ++c;
+  }
+  for (; c + 1 <= c_to; c += 2) {
+    narrow_step<K, V, 0>(n, c);
+    narrow_step<K, V, 1>(n, c + 1);
+  }
+  if (c <= c_to) narrow_step<K, V, 0>(n, c);
+  result.best = _mm512_reduce_max_epi32(n.best);
+  return result;
+}
+#endif
+
+}  // namespace
+
+FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector) {
+#ifdef FAST_PAIR_X86
+  if (vector && have_avx512()) {
+    if (band.lanes <= 32 && band.k == 1) return band_narrow_avx512<1, 1>(band);
+    if (band.lanes <= 64 && band.k == 1) return band_narrow_avx512<1, 2>(band);
+    if (band.lanes <= 32 && band.k == 2) return band_narrow_avx512<2, 1>(band);
+    if (band.lanes <= 64 && band.k == 2) return band_narrow_avx512<2, 2>(band);
+    if (band.lanes <= 128) return band_antidiagonals_avx512(band, work);
+    return band_avx512(band, work);
+  }
+#else
+  (void)vector;
+#endif
+  return band_plain(band, work);
+}
