@@ -2,7 +2,7 @@
 // region, percent identity and the distances in tmat.
 //
 // 1. Score rows of a pair and the choice of row loops
-// 2. Row loops: plain, and AVX2
+// 2. Row loops: plain, AVX2 and AVX-512
 // 3. Local passes
 // 4. Path recording and the linear-space recursion
 // 5. Identity
@@ -180,6 +180,7 @@ template <typename Score>
 struct RowLoops {
   RowLoop<Score> local_row;   // with the floor at 0
   RowLoop<Score> global_row;  // without it
+  RowLoop<Score> fill_row;    // the same values as global_row; what it returns is meaningless
   FirstAtLeast<Score> first_at_least;
 };
 
@@ -253,7 +254,7 @@ constexpr std::int32_t VECTOR_MINUS_INFINITY = -(1 << 30);
 // from vector to vector. f(1) comes from the boundary: it is put in as a T(0) of
 // max{e0 + go, h0}. Then H(p) = max{T(p), f(p)}. Lanes past n compute values
 // nobody reads (the recurrences only look back), and are left out of the maximum.
-template <bool Floor>
+template <bool Floor, bool Max = true>
 __attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, std::int32_t* hout, std::int32_t* d,
                                                        const std::int32_t* prof, int n, std::int32_t h0,
                                                        std::int32_t e0, std::int32_t go, std::int32_t ge) {
@@ -294,7 +295,8 @@ __attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, s
 
     const __m256i h = _mm256_max_epi32(t, _mm256_sub_epi32(g, v_pge));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(hout + p0), h);
-    if (p0 + 7 <= n) {
+    if (!Max) {
+    } else if (p0 + 7 <= n) {
       row_max = _mm256_max_epi32(row_max, h);
     } else {
       const __m256i past = _mm256_cmpgt_epi32(_mm256_add_epi32(lanes, _mm256_set1_epi32(p0)), _mm256_set1_epi32(n));
@@ -302,6 +304,7 @@ __attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, s
     }
     v_pge = _mm256_add_epi32(v_pge, v_step);
   }
+  if (!Max) return 0;
   __m256i m = _mm256_max_epi32(row_max, _mm256_permute2x128_si256(row_max, row_max, 0x01));
   m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4e));
   m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xb1));
@@ -323,17 +326,102 @@ bool have_avx2() {
   return has;
 }
 
+// GCC 12 fills the unused source of its unmasked AVX-512 builtins with a vector
+// left undefined on purpose, and warns about it wherever they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The same row sixteen columns at a time, with the vector of T moved up by one
+// lane, the prefix maximum taken in four shifted maxima (1, 2, 4, 8 lanes) and
+// the lanes past n masked out of the row's maximum.
+template <bool Floor, bool Max = true>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) std::int32_t avx512_row(
+    const std::int32_t* hin, std::int32_t* hout, std::int32_t* d, const std::int32_t* prof, int n, std::int32_t h0,
+    std::int32_t e0, std::int32_t go, std::int32_t ge) {
+  const __m512i v_ge = _mm512_set1_epi32(ge);
+  const __m512i v_goge = _mm512_set1_epi32(go + ge);
+  const __m512i v_step = _mm512_set1_epi32(16 * ge);
+  const __m512i v_neg = _mm512_set1_epi32(VECTOR_MINUS_INFINITY);
+  const __m512i v_zero = _mm512_setzero_si512();
+  const __m512i v_last = _mm512_set1_epi32(15);
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512i v_pge = _mm512_mullo_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(1)), v_ge);  // p ge, p = 1..16
+  __m512i t_before = _mm512_set1_epi32(std::max(e0 + go, h0));  // lane 15 is T(0)
+  __m512i carry = v_neg;
+  __m512i row_max = v_neg;
+  int p0 = 1;
+  for (; p0 <= n; p0 += 16) {
+    const __m512i diag = _mm512_loadu_si512(hin + p0 - 1);
+    const __m512i up = _mm512_loadu_si512(hin + p0);
+    const __m512i score = _mm512_loadu_si512(prof + p0);
+    __m512i dv = _mm512_loadu_si512(d + p0);
+    dv = _mm512_max_epi32(_mm512_sub_epi32(dv, v_ge), _mm512_sub_epi32(up, v_goge));
+    _mm512_storeu_si512(d + p0, dv);
+    __m512i t = _mm512_max_epi32(_mm512_add_epi32(diag, score), dv);
+    if (Floor) t = _mm512_max_epi32(t, v_zero);
+
+    // T(p-1) in lane p: lane 15 of the vector before in lane 0.
+    const __m512i t_prev = _mm512_alignr_epi32(t, t_before, 15);
+    t_before = t;
+    __m512i y = _mm512_sub_epi32(_mm512_add_epi32(t_prev, v_pge), v_goge);
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 15));
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 14));
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 12));
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 8));
+    const __m512i g = _mm512_max_epi32(y, carry);
+    carry = _mm512_max_epi32(carry, _mm512_permutexvar_epi32(v_last, y));
+
+    const __m512i h = _mm512_max_epi32(t, _mm512_sub_epi32(g, v_pge));
+    _mm512_storeu_si512(hout + p0, h);
+    if (!Max) {
+    } else if (p0 + 15 <= n) {
+      row_max = _mm512_max_epi32(row_max, h);
+    } else {
+      const __mmask16 inside = static_cast<__mmask16>((1u << (n - p0 + 1)) - 1);
+      row_max = _mm512_mask_max_epi32(row_max, inside, row_max, h);
+    }
+    v_pge = _mm512_add_epi32(v_pge, v_step);
+  }
+  return Max ? _mm512_reduce_max_epi32(row_max) : 0;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int avx512_first_at_least(const std::int32_t* h, int n,
+                                                                              std::int32_t x) {
+  const __m512i below = _mm512_set1_epi32(x - 1);
+  for (int p0 = 1; p0 <= n; p0 += 16) {
+    const __m512i v = _mm512_loadu_si512(h + p0);
+    const unsigned mask = _mm512_cmpgt_epi32_mask(v, below);
+    if (mask != 0) return std::min(p0 + __builtin_ctz(mask), n);
+  }
+  return n;
+}
+
+#pragma GCC diagnostic pop
+
+bool have_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
 #endif
 
 // 32-bit scores imply go >= 0 (fits_32_bits).
 const RowLoops<std::int32_t> plain_loops32 = {running_row<std::int32_t, true>, running_row<std::int32_t, false>,
+                                              running_row<std::int32_t, false>,
                                               plain_first_at_least<std::int32_t>};
 const RowLoops<long long> running_loops64 = {running_row<long long, true>, running_row<long long, false>,
+                                             running_row<long long, false>,
                                              plain_first_at_least<long long>};
 const RowLoops<long long> literal_loops64 = {literal_row<long long, true>, literal_row<long long, false>,
+                                             literal_row<long long, false>,
                                              plain_first_at_least<long long>};
 #ifdef QUENLORA_HAVE_AVX2_LOOPS
-const RowLoops<std::int32_t> avx2_loops = {avx2_row<true>, avx2_row<false>, avx2_first_at_least};
+const RowLoops<std::int32_t> avx2_loops = {avx2_row<true>, avx2_row<false>, avx2_row<false, false>,
+                                           avx2_first_at_least};
+const RowLoops<std::int32_t> avx512_loops = {avx512_row<true>, avx512_row<false>, avx512_row<false, false>,
+                                             avx512_first_at_least};
 #endif
 
 // The rows of one pair in the score type of its loops.
@@ -466,6 +554,65 @@ inline long long pair_residue_score(const PairWorkspace& ws, int i, int j, int a
   return (*ws.w)[ws.a[a + i]][ws.b[b + j]];
 }
 
+std::vector<std::int32_t>& kept_storage(PairWorkspace::KeptRows& kept, std::int32_t) { return kept.rows32; }
+std::vector<long long>& kept_storage(PairWorkspace::KeptRows& kept, long long) { return kept.rows64; }
+
+// The rows worth keeping from a pass whose sub-problem on the same side has
+// low..high rows. A sub-problem of x >= 2 rows asks for its forward row x / 2,
+// or its reverse row x - x / 2, and its own sub-problem on that side has one row
+// fewer or not: x / 2 - 1 or x / 2 rows (forward), x - x / 2 - 1 or x - x / 2
+// (reverse). Every range stays two or three rows wide.
+void rows_to_keep(int low, int high, bool forward, std::vector<int>& numbers) {
+  numbers.clear();
+  while (high >= 2) {
+    low = std::max(low, 2);
+    const int first = forward ? low / 2 : low - low / 2;
+    const int last = forward ? high / 2 : high - high / 2;
+    for (int r = first; r <= last; ++r) numbers.push_back(r);
+    low = first - 1;
+    high = last;
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+}
+
+// Copies kept row `number` of this start or end into h[0..n] and d[1..n], if it
+// is kept; false when it is not.
+template <typename Score>
+bool take_kept_row(PairWorkspace::KeptRows& kept, int a, int b, long long t, int n, int number, Score* h, Score* d) {
+  if (!kept.valid || kept.a != a || kept.b != b || kept.t != t || kept.n < n) return false;
+  const auto at = std::lower_bound(kept.numbers.begin(), kept.numbers.end(), number);
+  if (at == kept.numbers.end() || *at != number) return false;
+  const std::size_t width = static_cast<std::size_t>(kept.n) + 1;
+  const Score* row = kept_storage(kept, Score()).data() + static_cast<std::size_t>(at - kept.numbers.begin()) * 2 * width;
+  std::copy(row, row + n + 1, h);
+  std::copy(row + width + 1, row + width + 1 + n, d + 1);
+  return true;
+}
+
+// Starts keeping rows of a pass from this start or end over columns 0..n.
+template <typename Score>
+void start_keeping(PairWorkspace::KeptRows& kept, int a, int b, long long t, int n, int low, int high, bool forward) {
+  kept.valid = true;
+  kept.a = a;
+  kept.b = b;
+  kept.t = t;
+  kept.n = n;
+  rows_to_keep(low, high, forward, kept.numbers);
+  std::vector<Score>& storage = kept_storage(kept, Score());
+  const std::size_t size = kept.numbers.size() * 2 * (static_cast<std::size_t>(n) + 1);
+  if (storage.size() < size) storage.resize(size);
+}
+
+// Keeps h[0..n] and d[1..n] as the slot-th row kept.
+template <typename Score>
+void keep_row(PairWorkspace::KeptRows& kept, std::size_t slot, const Score* h, const Score* d) {
+  const std::size_t width = static_cast<std::size_t>(kept.n) + 1;
+  Score* row = kept_storage(kept, Score()).data() + slot * 2 * width;
+  std::copy(h, h + width, row);
+  std::copy(d + 1, d + width, row + width + 1);
+}
+
 // Aligns positions a+1..a+M of the first sequence with b+1..b+N of the second
 // globally and returns the score, recording the path. tb and te are the openings
 // charged for a gap that touches the start or the end of the sub-problem (0 for
@@ -524,22 +671,29 @@ long long pair_dp_recursive(PairWorkspace& ws, PairRows<Score>& rows, const RowL
   // Forward half, rows 1..mid: hh[j] = best score ending at (i, j), dd[j] the
   // same ending in a vertical gap. Row 0 is the insertion run from the start,
   // column 0 the deletion run.
+  // A pass from the same start may have kept row mid already.
   Score* hh = rows.h[0];
   Score* next = rows.h[1];
   Score* dd = rows.d;
-  hh[0] = 0;
-  Score t = static_cast<Score>(-tb);
-  for (int j = 1; j <= n; ++j) {
-    t -= sge;
-    hh[j] = t;
-    dd[j] = t - sgo;
-  }
-  t = static_cast<Score>(-tb);
-  for (int i = 1; i <= mid; ++i) {
-    t -= sge;
-    next[0] = t;
-    loops.global_row(hh, next, dd, forward_scores(ws, ws.a[a + i], b, n), n, t, t - sgo, sgo, sge);
-    std::swap(hh, next);
+  PairWorkspace::KeptRows& kept_fwd = ws.kept[0];
+  if (!take_kept_row(kept_fwd, a, b, tb, n, mid, hh, dd)) {
+    start_keeping<Score>(kept_fwd, a, b, tb, n, mid - 1, mid, true);
+    std::size_t slot = 0;
+    hh[0] = 0;
+    Score t = static_cast<Score>(-tb);
+    for (int j = 1; j <= n; ++j) {
+      t -= sge;
+      hh[j] = t;
+      dd[j] = t - sgo;
+    }
+    t = static_cast<Score>(-tb);
+    for (int i = 1; i <= mid; ++i) {
+      t -= sge;
+      next[0] = t;
+      loops.fill_row(hh, next, dd, forward_scores(ws, ws.a[a + i], b, n), n, t, t - sgo, sgo, sge);
+      std::swap(hh, next);
+      if (slot < kept_fwd.numbers.size() && kept_fwd.numbers[slot] == i) keep_row(kept_fwd, slot++, hh, dd);
+    }
   }
   dd[0] = hh[0];
 
@@ -550,19 +704,25 @@ long long pair_dp_recursive(PairWorkspace& ws, PairRows<Score>& rows, const RowL
   Score* rev = rows.r[0];
   next = rows.r[1];
   Score* rq = rows.q;
-  rev[0] = 0;
-  t = static_cast<Score>(-te);
-  for (int p = 1; p <= n; ++p) {
-    t -= sge;
-    rev[p] = t;
-    rq[p] = t - sgo;
-  }
-  t = static_cast<Score>(-te);
-  for (int k = 1; k <= m - mid; ++k) {
-    t -= sge;
-    next[0] = t;
-    loops.global_row(rev, next, rq, reverse_scores(ws, ws.a[a + m - k + 1], b, n), n, t, t - sgo, sgo, sge);
-    std::swap(rev, next);
+  PairWorkspace::KeptRows& kept_rev = ws.kept[1];
+  if (!take_kept_row(kept_rev, a + m, b + n, te, n, m - mid, rev, rq)) {
+    start_keeping<Score>(kept_rev, a + m, b + n, te, n, m - mid - 1, m - mid, false);
+    std::size_t slot = 0;
+    rev[0] = 0;
+    Score t = static_cast<Score>(-te);
+    for (int p = 1; p <= n; ++p) {
+      t -= sge;
+      rev[p] = t;
+      rq[p] = t - sgo;
+    }
+    t = static_cast<Score>(-te);
+    for (int k = 1; k <= m - mid; ++k) {
+      t -= sge;
+      next[0] = t;
+      loops.fill_row(rev, next, rq, reverse_scores(ws, ws.a[a + m - k + 1], b, n), n, t, t - sgo, sgo, sge);
+      std::swap(rev, next);
+      if (slot < kept_rev.numbers.size() && kept_rev.numbers[slot] == k) keep_row(kept_rev, slot++, rev, rq);
+    }
   }
   rq[0] = rev[0];
 
@@ -714,6 +874,7 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
   ws.ge = ge;
   ws.displ.assign(1, 0);
   ws.last_op = 0;
+  ws.kept[0].valid = ws.kept[1].valid = false;
 
   if (ws.l1 > 0 && ws.l2 > 0) {
     const long long largest = prepare_score_rows(ws);
@@ -721,9 +882,12 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
       const RowLoops<std::int32_t>* loops = &plain_loops32;
       ws.used = PAIR_LOOPS_SCALAR32;
 #ifdef QUENLORA_HAVE_AVX2_LOOPS
-      if (ws.allowed == PAIR_LOOPS_VECTOR && have_avx2()) {
-        loops = &avx2_loops;
+      if (ws.allowed == PAIR_LOOPS_VECTOR && have_avx512()) {
+        loops = &avx512_loops;
         ws.used = PAIR_LOOPS_VECTOR;
+      } else if ((ws.allowed == PAIR_LOOPS_VECTOR || ws.allowed == PAIR_LOOPS_AVX2) && have_avx2()) {
+        loops = &avx2_loops;
+        ws.used = PAIR_LOOPS_AVX2;
       }
 #endif
       align_region(ws, ws.rows32, *loops, pa);

@@ -40,7 +40,8 @@ struct PairAlignment {
 // The row loops a pair may run on. Every choice gives the same results; the
 // narrower ones are taken only for pairs whose scores are proven to fit them.
 enum PairLoops {
-  PAIR_LOOPS_VECTOR,    // vector instructions with 32-bit scores, when the processor has them
+  PAIR_LOOPS_VECTOR,    // the widest vectors the processor has (512 or 256 bits), 32-bit scores
+  PAIR_LOOPS_AVX2,      // 256-bit vectors at most, 32-bit scores
   PAIR_LOOPS_SCALAR32,  // plain loops with 32-bit scores
   PAIR_LOOPS_WIDE,      // plain loops with 64-bit scores
 };
@@ -80,6 +81,23 @@ struct PairWorkspace {
   // forward direction, the same for the reverse one; 32-bit or 64-bit scores.
   std::vector<std::int32_t> rows32[6];
   std::vector<long long> rows64[6];
+
+  // Rows of the linear-space recursion kept for later sub-problems. A
+  // sub-problem that starts where an earlier pass started (same positions, same
+  // opening charged at the start) has that pass's forward rows over the columns
+  // they share, and one that ends where an earlier pass ended its reverse rows;
+  // a pass keeps the rows its sub-problems on that side will ask for.
+  // [0] forward, keyed by the start; [1] reverse, keyed by the end.
+  struct KeptRows {
+    bool valid = false;
+    int a = 0, b = 0;                  // positions before the start, or the last ones
+    long long t = 0;                   // the opening charged at that end
+    int n = 0;                         // columns kept, 0..n
+    std::vector<int> numbers;          // rows kept, ascending
+    std::vector<std::int32_t> rows32;  // per row kept: score row, gap row, n + 1 entries each
+    std::vector<long long> rows64;
+  };
+  KeptRows kept[2];
 
   // Path operations from index 1 (index 0 unused), and the last one recorded.
   std::vector<int> displ;
