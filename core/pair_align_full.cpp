@@ -58,6 +58,44 @@ int penalty_value(double x) {
   return static_cast<int>(x);
 }
 
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+bool have_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The score rows of one code of at most 32 entries: fwd[j] = w_row[b[j]] and
+// rev[j] = fwd[l2 + 1 - j], j = 1..l2, sixteen at a time by lookups in the row
+// held in two vectors.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void avx512_score_rows(const std::vector<int>& w_row,
+                                                                            const ResidueCode* b, int l2,
+                                                                            std::int32_t* fwd, std::int32_t* rev) {
+  std::int32_t table[32] = {};
+  std::copy(w_row.begin(), w_row.end(), table);
+  const __m512i low = _mm512_loadu_si512(table);
+  const __m512i high = _mm512_loadu_si512(table + 16);
+  int j = 1;
+  for (; j + 15 <= l2; j += 16) {
+    const __m512i codes = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)));
+    _mm512_storeu_si512(fwd + j, _mm512_permutex2var_epi32(low, codes, high));
+  }
+  for (; j <= l2; ++j) fwd[j] = w_row[static_cast<std::size_t>(b[j])];
+  const __m512i backwards = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  j = 1;
+  for (; j + 15 <= l2; j += 16) {
+    // rev[j..j+15] = fwd[l2+1-j .. l2-14-j], read upwards and turned round.
+    const __m512i v = _mm512_loadu_si512(fwd + (l2 - 14 - j));
+    _mm512_storeu_si512(rev + j, _mm512_permutexvar_epi32(backwards, v));
+  }
+  for (; j <= l2; ++j) rev[j] = fwd[l2 + 1 - j];
+}
+#pragma GCC diagnostic pop
+#endif
+
 // Builds the score rows of the pair (or prepares gather mode) and returns the
 // largest magnitude of a score the pair can meet.
 long long prepare_score_rows(PairWorkspace& ws) {
@@ -106,9 +144,15 @@ long long prepare_score_rows(PairWorkspace& ws) {
   const int l2 = ws.l2;
   const ResidueCode* b = ws.b;
   for (std::size_t k = 0; k < rows; ++k) {
-    const int* w_row = w[ws.slot_codes[k]].data();
+    const std::vector<int>& w_row = w[ws.slot_codes[k]];
     std::int32_t* fwd = ws.fwd_profile.data() + k * stride;
     std::int32_t* rev = ws.rev_profile.data() + k * stride;
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+    if (ws.allowed == PAIR_LOOPS_VECTOR && w_row.size() <= 32 && have_avx512()) {
+      avx512_score_rows(w_row, b, l2, fwd, rev);
+      continue;
+    }
+#endif
     for (int j = 1; j <= l2; ++j) fwd[j] = w_row[b[j]];
     for (int j = 1; j <= l2; ++j) rev[j] = fwd[l2 + 1 - j];
   }
@@ -399,12 +443,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int avx512_first_at_least(c
 
 #pragma GCC diagnostic pop
 
-bool have_avx512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vl");
-  return has;
-}
-
 #endif
 
 // 32-bit scores imply go >= 0 (fits_32_bits).
@@ -561,19 +599,22 @@ std::vector<long long>& kept_storage(PairWorkspace::KeptRows& kept, long long) {
 // low..high rows. A sub-problem of x >= 2 rows asks for its forward row x / 2,
 // or its reverse row x - x / 2, and its own sub-problem on that side has one row
 // fewer or not: x / 2 - 1 or x / 2 rows (forward), x - x / 2 - 1 or x - x / 2
-// (reverse). Every range stays two or three rows wide.
+// (reverse). Every range stays two or three rows wide, and a range's rows above
+// the one before it are all in the one before, so the rows come out downwards
+// by leaving out those not below the last one taken.
 void rows_to_keep(int low, int high, bool forward, std::vector<int>& numbers) {
   numbers.clear();
   while (high >= 2) {
     low = std::max(low, 2);
     const int first = forward ? low / 2 : low - low / 2;
     const int last = forward ? high / 2 : high - high / 2;
-    for (int r = first; r <= last; ++r) numbers.push_back(r);
+    for (int r = last; r >= first; --r) {
+      if (numbers.empty() || r < numbers.back()) numbers.push_back(r);
+    }
     low = first - 1;
     high = last;
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::reverse(numbers.begin(), numbers.end());
 }
 
 // Copies kept row `number` of this start or end into h[0..n] and d[1..n], if it
