@@ -941,7 +941,8 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
     pa.s1 = pa.s2 = pa.e1 = pa.e2 = 0;
   }
   pa.identities = count_identities(ws, pa.s1, pa.s2);
-  pa.displ.assign(ws.displ.begin() + 1, ws.displ.end());
+  pa.length = static_cast<int>(ws.displ.size()) - 1;
+  if (ws.keep_path) pa.displ.assign(ws.displ.begin() + 1, ws.displ.end());
   return pa;
 }
 
@@ -972,6 +973,9 @@ StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, 
   res.r1 = residue_count(seq_codes[i], l1);
   res.r2 = residue_count(seq_codes[j], l2);
   pair_gap_penalties(l1, l2, res.go, res.ge);
+  // Only the debug lines show the path; the results waiting for their turn need
+  // not hold it otherwise.
+  ws.keep_path = debug > 1;
   res.alignment = align_pair(ws, seq_codes[i].data(), l1, seq_codes[j].data(), l2, w, res.go, res.ge);
   const float identity_result = static_cast<float>(static_cast<long long>(res.alignment.identities) * 100);
   res.pcid = 0.0f;
@@ -1024,7 +1028,7 @@ int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
           std::printf("identity %d r1 %d r2 %d\n", res.alignment.identities, res.r1, res.r2);
         }
         show_info("Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d", i, j, static_cast<int>(res.pcid),
-                  res.alignment.score / 100, static_cast<int>(res.alignment.displ.size()));
+                  res.alignment.score / 100, res.alignment.length);
       });
   return 1;
 }

@@ -33,7 +33,8 @@ struct PairAlignment {
   long long score = 0;     // score of the global alignment of the region
   // The path through the region from (s1, s2): 0 one position of each sequence
   // aligned, +k k positions of the second against gaps, -k k of the first.
-  std::vector<int> displ;
+  std::vector<int> displ;  // empty when the workspace does not keep the path
+  int length = 0;          // operations of the path
   int identities = 0;      // identical aligned residues minus one per gap run, at least 1
 };
 
@@ -54,6 +55,7 @@ enum PairLoops {
 struct PairWorkspace {
   PairLoops allowed = PAIR_LOOPS_VECTOR;    // the fastest loops a pair may use
   PairLoops used = PAIR_LOOPS_WIDE;         // the loops the last pair of non-empty sequences ran on
+  bool keep_path = true;                    // whether results carry the path (displ), or only its length
   std::size_t profile_limit = 1u << 20;     // entries the score rows of one direction may take
 
   // The pair being aligned.

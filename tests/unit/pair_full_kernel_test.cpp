@@ -132,6 +132,7 @@ void expect_same(const PairAlignment& got, const PairAlignment& want) {
   EXPECT_EQ(got.s2, want.s2);
   EXPECT_EQ(got.score, want.score);
   EXPECT_EQ(got.displ, want.displ);
+  EXPECT_EQ(got.length, static_cast<int>(want.displ.size()));
   EXPECT_EQ(got.identities, want.identities);
 }
 
