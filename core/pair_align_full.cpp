@@ -188,7 +188,8 @@ const std::int32_t* reverse_scores(PairWorkspace& ws, ResidueCode c, int b, int 
 // openings and l1 + l2 + 1 extensions on its way to any cell). The loops add at
 // most one score, one opening, one extension and position * ge (positions run to
 // l2 + ROW_PAD) to such a value, and use -2^30 as minus infinity; all of it stays
-// within 2^30 when the sum below does.
+// within 2^30 when the sum below does. (The 512-bit loops move their minus
+// infinity down by at most l2 ge < 2^28 along a row, still far inside 32 bits.)
 bool fits_32_bits(long long largest, int l1, int l2, long long go, long long ge) {
   constexpr long long limit = 1LL << 29;
   if (go < 0 || ge < 0 || go > limit || ge > limit || largest > limit) return false;
@@ -378,7 +379,11 @@ bool have_avx2() {
 
 // The same row sixteen columns at a time, with the vector of T moved up by one
 // lane, the prefix maximum taken in four shifted maxima (1, 2, 4, 8 lanes) and
-// the lanes past n masked out of the row's maximum.
+// the lanes past n masked out of the row's maximum. G is kept relative to the
+// vector, L(p) = G(p) - (p0 - 1) ge for the vector starting at p0, so that the
+// offsets inside a vector are the same constants in every vector:
+//   L(p0 + k) = max{L(p0 + k - 1), T(p0 + k - 1) + (k + 1) ge - go - ge}
+// and the maximum carried to the next vector is moved down by 16 ge.
 template <bool Floor, bool Max = true>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) std::int32_t avx512_row(
     const std::int32_t* hin, std::int32_t* hout, std::int32_t* d, const std::int32_t* prof, int n, std::int32_t h0,
@@ -389,8 +394,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) std::int32_t avx512_row(
   const __m512i v_neg = _mm512_set1_epi32(VECTOR_MINUS_INFINITY);
   const __m512i v_zero = _mm512_setzero_si512();
   const __m512i v_last = _mm512_set1_epi32(15);
-  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  __m512i v_pge = _mm512_mullo_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(1)), v_ge);  // p ge, p = 1..16
+  const __m512i v_kge = _mm512_mullo_epi32(_mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16),
+                                           v_ge);          // (k + 1) ge
+  const __m512i v_kgo = _mm512_sub_epi32(v_kge, v_goge);  // (k + 1) ge - go - ge
   __m512i t_before = _mm512_set1_epi32(std::max(e0 + go, h0));  // lane 15 is T(0)
   __m512i carry = v_neg;
   __m512i row_max = v_neg;
@@ -408,15 +414,15 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) std::int32_t avx512_row(
     // T(p-1) in lane p: lane 15 of the vector before in lane 0.
     const __m512i t_prev = _mm512_alignr_epi32(t, t_before, 15);
     t_before = t;
-    __m512i y = _mm512_sub_epi32(_mm512_add_epi32(t_prev, v_pge), v_goge);
+    __m512i y = _mm512_add_epi32(t_prev, v_kgo);
     y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 15));
     y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 14));
     y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 12));
     y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 8));
     const __m512i g = _mm512_max_epi32(y, carry);
-    carry = _mm512_max_epi32(carry, _mm512_permutexvar_epi32(v_last, y));
+    carry = _mm512_sub_epi32(_mm512_max_epi32(carry, _mm512_permutexvar_epi32(v_last, y)), v_step);
 
-    const __m512i h = _mm512_max_epi32(t, _mm512_sub_epi32(g, v_pge));
+    const __m512i h = _mm512_max_epi32(t, _mm512_sub_epi32(g, v_kge));
     _mm512_storeu_si512(hout + p0, h);
     if (!Max) {
     } else if (p0 + 15 <= n) {
@@ -425,7 +431,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) std::int32_t avx512_row(
       const __mmask16 inside = static_cast<__mmask16>((1u << (n - p0 + 1)) - 1);
       row_max = _mm512_mask_max_epi32(row_max, inside, row_max, h);
     }
-    v_pge = _mm512_add_epi32(v_pge, v_step);
   }
   return Max ? _mm512_reduce_max_epi32(row_max) : 0;
 }
