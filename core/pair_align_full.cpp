@@ -221,12 +221,23 @@ using RowLoop = Score (*)(const Score* hin, Score* hout, Score* d, const std::in
 template <typename Score>
 using FirstAtLeast = int (*)(const Score* h, int n, Score x);
 
+// Where the path of the recursion crosses its middle row, from the forward rows
+// hh, dd and the reverse rows rev, rq over 0..n (the reverse ones by n - j):
+//   v(j) = hh[j] + rev[n - j]: the best, the first j to reach it, or a later one
+//          reaching it where hh[j] != dd[j] and rev[n - j] == rq[n - j];
+//   w(j) = dd[j] + rq[n - j] + go: instead, the last j reaching the largest w
+//          if that beats the largest v (type 2).
+template <typename Score>
+using Crossing = void (*)(const Score* hh, const Score* dd, const Score* rev, const Score* rq, int n, long long go,
+                          long long& best, int& col, int& type);
+
 template <typename Score>
 struct RowLoops {
   RowLoop<Score> local_row;   // with the floor at 0
   RowLoop<Score> global_row;  // without it
   RowLoop<Score> fill_row;    // the same values as global_row; what it returns is meaningless
   FirstAtLeast<Score> first_at_least;
+  Crossing<Score> crossing;
 };
 
 // The row in the order the recurrences are written; right for any sign of go.
@@ -274,6 +285,31 @@ Score running_row(const Score* hin, Score* hout, Score* d, const std::int32_t* p
     diag = up;
   }
   return best;
+}
+
+// The crossing in the order of its definition: columns upwards for v, then
+// downwards for w, a strictly better value (or the tie rule) replacing.
+template <typename Score>
+void plain_crossing(const Score* hh, const Score* dd, const Score* rev, const Score* rq, int n, long long go,
+                    long long& best, int& col, int& type) {
+  best = static_cast<long long>(hh[0]) + rev[n];
+  col = 0;
+  type = 1;
+  for (int j = 0; j <= n; ++j) {
+    const long long v = static_cast<long long>(hh[j]) + rev[n - j];
+    if (v > best || (v == best && hh[j] != dd[j] && rev[n - j] == rq[n - j])) {
+      best = v;
+      col = j;
+    }
+  }
+  for (int j = n; j >= 0; --j) {
+    const long long v = static_cast<long long>(dd[j]) + rq[n - j] + go;
+    if (v > best) {
+      best = v;
+      col = j;
+      type = 2;
+    }
+  }
 }
 
 template <typename Score>
@@ -446,25 +482,102 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int avx512_first_at_least(c
   return n;
 }
 
+// The crossing sixteen columns at a time: the largest v and w in one sweep, then
+// the first column reaching the largest v, the last one reaching it under the
+// tie rule and the last one reaching the largest w, each found from its own end.
+// With 32-bit scores every v and w (go left out) fits 32 bits. Gives what
+// plain_crossing gives: its scan upwards first holds the largest v at the first
+// column reaching it, and later ties under the rule move it on to the last of
+// them; its scan downwards over w ends on the last column of the largest w.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void avx512_crossing(
+    const std::int32_t* hh, const std::int32_t* dd, const std::int32_t* rev, const std::int32_t* rq, int n,
+    long long go, long long& best, int& col, int& type) {
+  const __m512i backwards = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  // Columns 0..vector_end-1 in whole vectors (rev[n - j] read downwards from
+  // n - j - 15 >= 0), the rest one at a time.
+  const int vector_end = ((n + 1) / 16) * 16;
+  std::int32_t top_v = std::numeric_limits<std::int32_t>::min();
+  std::int32_t top_w = std::numeric_limits<std::int32_t>::min();
+  __m512i max_v = _mm512_set1_epi32(top_v);
+  __m512i max_w = max_v;
+  for (int j = 0; j < vector_end; j += 16) {
+    const __m512i r = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rev + (n - j - 15)));
+    const __m512i q = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rq + (n - j - 15)));
+    max_v = _mm512_max_epi32(max_v, _mm512_add_epi32(_mm512_loadu_si512(hh + j), r));
+    max_w = _mm512_max_epi32(max_w, _mm512_add_epi32(_mm512_loadu_si512(dd + j), q));
+  }
+  top_v = _mm512_reduce_max_epi32(max_v);
+  top_w = _mm512_reduce_max_epi32(max_w);
+  for (int j = vector_end; j <= n; ++j) {
+    top_v = std::max(top_v, hh[j] + rev[n - j]);
+    top_w = std::max(top_w, dd[j] + rq[n - j]);
+  }
+  const __m512i want_v = _mm512_set1_epi32(top_v);
+  const __m512i want_w = _mm512_set1_epi32(top_w);
+
+  // The first column with the largest v.
+  int first = -1;
+  for (int j = 0; j < vector_end && first < 0; j += 16) {
+    const __m512i r = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rev + (n - j - 15)));
+    const unsigned hit = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(_mm512_loadu_si512(hh + j), r), want_v);
+    if (hit != 0) first = j + __builtin_ctz(hit);
+  }
+  for (int j = vector_end; j <= n && first < 0; ++j) {
+    if (hh[j] + rev[n - j] == top_v) first = j;
+  }
+
+  // The last column with the largest v under the tie rule, and the last with the largest w.
+  int tied = -1;
+  int last_w = -1;
+  for (int j = n; j >= vector_end && (tied < 0 || last_w < 0); --j) {
+    if (tied < 0 && hh[j] + rev[n - j] == top_v && hh[j] != dd[j] && rev[n - j] == rq[n - j]) tied = j;
+    if (last_w < 0 && dd[j] + rq[n - j] == top_w) last_w = j;
+  }
+  for (int j = vector_end - 16; j >= 0 && (tied < 0 || last_w < 0); j -= 16) {
+    const __m512i h = _mm512_loadu_si512(hh + j);
+    const __m512i d = _mm512_loadu_si512(dd + j);
+    const __m512i r = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rev + (n - j - 15)));
+    const __m512i q = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rq + (n - j - 15)));
+    if (tied < 0) {
+      const unsigned hit = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(h, r), want_v) &
+                           _mm512_cmpneq_epi32_mask(h, d) & _mm512_cmpeq_epi32_mask(r, q);
+      if (hit != 0) tied = j + 31 - __builtin_clz(hit);
+    }
+    if (last_w < 0) {
+      const unsigned hit = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(d, q), want_w);
+      if (hit != 0) last_w = j + 31 - __builtin_clz(hit);
+    }
+  }
+
+  best = top_v;
+  col = std::max(first, tied);
+  type = 1;
+  if (static_cast<long long>(top_w) + go > best) {
+    best = static_cast<long long>(top_w) + go;
+    col = last_w;
+    type = 2;
+  }
+}
+
 #pragma GCC diagnostic pop
 
 #endif
 
 // 32-bit scores imply go >= 0 (fits_32_bits).
 const RowLoops<std::int32_t> plain_loops32 = {running_row<std::int32_t, true>, running_row<std::int32_t, false>,
-                                              running_row<std::int32_t, false>,
-                                              plain_first_at_least<std::int32_t>};
+                                              running_row<std::int32_t, false>, plain_first_at_least<std::int32_t>,
+                                              plain_crossing<std::int32_t>};
 const RowLoops<long long> running_loops64 = {running_row<long long, true>, running_row<long long, false>,
-                                             running_row<long long, false>,
-                                             plain_first_at_least<long long>};
+                                             running_row<long long, false>, plain_first_at_least<long long>,
+                                             plain_crossing<long long>};
 const RowLoops<long long> literal_loops64 = {literal_row<long long, true>, literal_row<long long, false>,
-                                             literal_row<long long, false>,
-                                             plain_first_at_least<long long>};
+                                             literal_row<long long, false>, plain_first_at_least<long long>,
+                                             plain_crossing<long long>};
 #ifdef QUENLORA_HAVE_AVX2_LOOPS
 const RowLoops<std::int32_t> avx2_loops = {avx2_row<true>, avx2_row<false>, avx2_row<false, false>,
-                                           avx2_first_at_least};
+                                           avx2_first_at_least, plain_crossing<std::int32_t>};
 const RowLoops<std::int32_t> avx512_loops = {avx512_row<true>, avx512_row<false>, avx512_row<false, false>,
-                                             avx512_first_at_least};
+                                             avx512_first_at_least, avx512_crossing};
 #endif
 
 // The rows of one pair in the score type of its loops.
@@ -775,24 +888,10 @@ long long pair_dp_recursive(PairWorkspace& ws, PairRows<Score>& rows, const RowL
   // Where the path crosses row mid: at a cell (type 1), or inside a vertical gap
   // (type 2, whose opening both halves paid, hence + go). A tie of type 1 moves
   // to a later column only where neither half is in a vertical gap there.
-  long long best = static_cast<long long>(hh[0]) + rev[n];
+  long long best = 0;
   int col = 0;
   int type = 1;
-  for (int j = 0; j <= n; ++j) {
-    const long long v = static_cast<long long>(hh[j]) + rev[n - j];
-    if (v > best || (v == best && hh[j] != dd[j] && rev[n - j] == rq[n - j])) {
-      best = v;
-      col = j;
-    }
-  }
-  for (int j = n; j >= 0; --j) {
-    const long long v = static_cast<long long>(dd[j]) + rq[n - j] + go;
-    if (v > best) {
-      best = v;
-      col = j;
-      type = 2;
-    }
-  }
+  loops.crossing(hh, dd, rev, rq, n, go, best, col, type);
 
   if (type == 1) {
     pair_dp_recursive(ws, rows, loops, a, b, mid, col, tb, go);
