@@ -719,14 +719,17 @@ std::vector<long long>& kept_storage(PairWorkspace::KeptRows& kept, long long) {
 // fewer or not: x / 2 - 1 or x / 2 rows (forward), x - x / 2 - 1 or x - x / 2
 // (reverse). Every range stays two or three rows wide, and a range's rows above
 // the one before it are all in the one before, so the rows come out downwards
-// by leaving out those not below the last one taken.
+// by leaving out those not below the last one taken. Rows below KEEP_FROM save
+// too little to be worth their memory.
+constexpr int KEEP_FROM = 16;
+
 void rows_to_keep(int low, int high, bool forward, std::vector<int>& numbers) {
   numbers.clear();
-  while (high >= 2) {
+  while (high >= 2 * KEEP_FROM) {
     low = std::max(low, 2);
     const int first = forward ? low / 2 : low - low / 2;
     const int last = forward ? high / 2 : high - high / 2;
-    for (int r = last; r >= first; --r) {
+    for (int r = last; r >= std::max(first, KEEP_FROM); --r) {
       if (numbers.empty() || r < numbers.back()) numbers.push_back(r);
     }
     low = first - 1;
