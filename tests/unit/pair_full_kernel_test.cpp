@@ -362,7 +362,8 @@ TEST(PairLoops, ExtremeAndNegativePenaltiesMatchTheOracle) {
                               {-150, 10},                {-5, 0},         {300, -7},          {-400, -3}};
   for (const auto& pen : penalties) {
     for (int it = 0; it < 40; ++it) {
-      PairCase c = random_case(rng, 60);
+      // Now and then long enough for the recursion to keep rows for later sub-problems.
+      PairCase c = random_case(rng, it % 8 == 0 ? 220 : 60);
       c.go = pen[0];
       c.ge = pen[1];
       check_case(all, c);
