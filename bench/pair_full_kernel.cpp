@@ -132,10 +132,14 @@ void run_fast(benchmark::State& state, PairLoops loops) {
     PairAlignment pa = align_pair(ws, s.a.data(), 400, b->data(), 400, *w, s.go, s.ge);
     benchmark::DoNotOptimize(pa.score);
   }
-  state.SetLabel(ws.used == PAIR_LOOPS_VECTOR ? "vector" : ws.used == PAIR_LOOPS_SCALAR32 ? "scalar32" : "wide");
+  state.SetLabel(ws.used == PAIR_LOOPS_VECTOR   ? "vector"
+                 : ws.used == PAIR_LOOPS_AVX2   ? "avx2"
+                 : ws.used == PAIR_LOOPS_SCALAR32 ? "scalar32"
+                                                  : "wide");
 }
 
 void BM_PairFast(benchmark::State& state) { run_fast(state, PAIR_LOOPS_VECTOR); }
+void BM_PairAvx2(benchmark::State& state) { run_fast(state, PAIR_LOOPS_AVX2); }
 void BM_PairScalar32(benchmark::State& state) { run_fast(state, PAIR_LOOPS_SCALAR32); }
 void BM_PairWide(benchmark::State& state) { run_fast(state, PAIR_LOOPS_WIDE); }
 
@@ -192,6 +196,7 @@ void BM_StageFast(benchmark::State& state) {
 
 BENCHMARK(BM_PairOracle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairFast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairAvx2)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairScalar32)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairWide)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StageOracle)->Unit(benchmark::kMillisecond);

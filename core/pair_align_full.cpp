@@ -2,7 +2,7 @@
 // region, percent identity and the distances in tmat.
 //
 // 1. Score rows of a pair and the choice of row loops
-// 2. Row loops: plain, and AVX2
+// 2. Row loops: plain, AVX2 and AVX-512
 // 3. Local passes
 // 4. Path recording and the linear-space recursion
 // 5. Identity
@@ -58,6 +58,44 @@ int penalty_value(double x) {
   return static_cast<int>(x);
 }
 
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+bool have_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The score rows of one code of at most 32 entries: fwd[j] = w_row[b[j]] and
+// rev[j] = fwd[l2 + 1 - j], j = 1..l2, sixteen at a time by lookups in the row
+// held in two vectors.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void avx512_score_rows(const std::vector<int>& w_row,
+                                                                            const ResidueCode* b, int l2,
+                                                                            std::int32_t* fwd, std::int32_t* rev) {
+  std::int32_t table[32] = {};
+  std::copy(w_row.begin(), w_row.end(), table);
+  const __m512i low = _mm512_loadu_si512(table);
+  const __m512i high = _mm512_loadu_si512(table + 16);
+  int j = 1;
+  for (; j + 15 <= l2; j += 16) {
+    const __m512i codes = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)));
+    _mm512_storeu_si512(fwd + j, _mm512_permutex2var_epi32(low, codes, high));
+  }
+  for (; j <= l2; ++j) fwd[j] = w_row[static_cast<std::size_t>(b[j])];
+  const __m512i backwards = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  j = 1;
+  for (; j + 15 <= l2; j += 16) {
+    // rev[j..j+15] = fwd[l2+1-j .. l2-14-j], read upwards and turned round.
+    const __m512i v = _mm512_loadu_si512(fwd + (l2 - 14 - j));
+    _mm512_storeu_si512(rev + j, _mm512_permutexvar_epi32(backwards, v));
+  }
+  for (; j <= l2; ++j) rev[j] = fwd[l2 + 1 - j];
+}
+#pragma GCC diagnostic pop
+#endif
+
 // Builds the score rows of the pair (or prepares gather mode) and returns the
 // largest magnitude of a score the pair can meet.
 long long prepare_score_rows(PairWorkspace& ws) {
@@ -106,9 +144,15 @@ long long prepare_score_rows(PairWorkspace& ws) {
   const int l2 = ws.l2;
   const ResidueCode* b = ws.b;
   for (std::size_t k = 0; k < rows; ++k) {
-    const int* w_row = w[ws.slot_codes[k]].data();
+    const std::vector<int>& w_row = w[ws.slot_codes[k]];
     std::int32_t* fwd = ws.fwd_profile.data() + k * stride;
     std::int32_t* rev = ws.rev_profile.data() + k * stride;
+#ifdef QUENLORA_HAVE_AVX2_LOOPS
+    if (ws.allowed == PAIR_LOOPS_VECTOR && w_row.size() <= 32 && have_avx512()) {
+      avx512_score_rows(w_row, b, l2, fwd, rev);
+      continue;
+    }
+#endif
     for (int j = 1; j <= l2; ++j) fwd[j] = w_row[b[j]];
     for (int j = 1; j <= l2; ++j) rev[j] = fwd[l2 + 1 - j];
   }
@@ -144,7 +188,8 @@ const std::int32_t* reverse_scores(PairWorkspace& ws, ResidueCode c, int b, int 
 // openings and l1 + l2 + 1 extensions on its way to any cell). The loops add at
 // most one score, one opening, one extension and position * ge (positions run to
 // l2 + ROW_PAD) to such a value, and use -2^30 as minus infinity; all of it stays
-// within 2^30 when the sum below does.
+// within 2^30 when the sum below does. (The 512-bit loops move their minus
+// infinity down by at most l2 ge < 2^28 along a row, still far inside 32 bits.)
 bool fits_32_bits(long long largest, int l1, int l2, long long go, long long ge) {
   constexpr long long limit = 1LL << 29;
   if (go < 0 || ge < 0 || go > limit || ge > limit || largest > limit) return false;
@@ -176,11 +221,23 @@ using RowLoop = Score (*)(const Score* hin, Score* hout, Score* d, const std::in
 template <typename Score>
 using FirstAtLeast = int (*)(const Score* h, int n, Score x);
 
+// Where the path of the recursion crosses its middle row, from the forward rows
+// hh, dd and the reverse rows rev, rq over 0..n (the reverse ones by n - j):
+//   v(j) = hh[j] + rev[n - j]: the best, the first j to reach it, or a later one
+//          reaching it where hh[j] != dd[j] and rev[n - j] == rq[n - j];
+//   w(j) = dd[j] + rq[n - j] + go: instead, the last j reaching the largest w
+//          if that beats the largest v (type 2).
+template <typename Score>
+using Crossing = void (*)(const Score* hh, const Score* dd, const Score* rev, const Score* rq, int n, long long go,
+                          long long& best, int& col, int& type);
+
 template <typename Score>
 struct RowLoops {
   RowLoop<Score> local_row;   // with the floor at 0
   RowLoop<Score> global_row;  // without it
+  RowLoop<Score> fill_row;    // the same values as global_row; what it returns is meaningless
   FirstAtLeast<Score> first_at_least;
+  Crossing<Score> crossing;
 };
 
 // The row in the order the recurrences are written; right for any sign of go.
@@ -230,6 +287,31 @@ Score running_row(const Score* hin, Score* hout, Score* d, const std::int32_t* p
   return best;
 }
 
+// The crossing in the order of its definition: columns upwards for v, then
+// downwards for w, a strictly better value (or the tie rule) replacing.
+template <typename Score>
+void plain_crossing(const Score* hh, const Score* dd, const Score* rev, const Score* rq, int n, long long go,
+                    long long& best, int& col, int& type) {
+  best = static_cast<long long>(hh[0]) + rev[n];
+  col = 0;
+  type = 1;
+  for (int j = 0; j <= n; ++j) {
+    const long long v = static_cast<long long>(hh[j]) + rev[n - j];
+    if (v > best || (v == best && hh[j] != dd[j] && rev[n - j] == rq[n - j])) {
+      best = v;
+      col = j;
+    }
+  }
+  for (int j = n; j >= 0; --j) {
+    const long long v = static_cast<long long>(dd[j]) + rq[n - j] + go;
+    if (v > best) {
+      best = v;
+      col = j;
+      type = 2;
+    }
+  }
+}
+
 template <typename Score>
 int plain_first_at_least(const Score* h, int n, Score x) {
   for (int p = 1; p <= n; ++p) {
@@ -253,7 +335,7 @@ constexpr std::int32_t VECTOR_MINUS_INFINITY = -(1 << 30);
 // from vector to vector. f(1) comes from the boundary: it is put in as a T(0) of
 // max{e0 + go, h0}. Then H(p) = max{T(p), f(p)}. Lanes past n compute values
 // nobody reads (the recurrences only look back), and are left out of the maximum.
-template <bool Floor>
+template <bool Floor, bool Max = true>
 __attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, std::int32_t* hout, std::int32_t* d,
                                                        const std::int32_t* prof, int n, std::int32_t h0,
                                                        std::int32_t e0, std::int32_t go, std::int32_t ge) {
@@ -294,7 +376,8 @@ __attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, s
 
     const __m256i h = _mm256_max_epi32(t, _mm256_sub_epi32(g, v_pge));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(hout + p0), h);
-    if (p0 + 7 <= n) {
+    if (!Max) {
+    } else if (p0 + 7 <= n) {
       row_max = _mm256_max_epi32(row_max, h);
     } else {
       const __m256i past = _mm256_cmpgt_epi32(_mm256_add_epi32(lanes, _mm256_set1_epi32(p0)), _mm256_set1_epi32(n));
@@ -302,6 +385,7 @@ __attribute__((target("avx2"))) std::int32_t avx2_row(const std::int32_t* hin, s
     }
     v_pge = _mm256_add_epi32(v_pge, v_step);
   }
+  if (!Max) return 0;
   __m256i m = _mm256_max_epi32(row_max, _mm256_permute2x128_si256(row_max, row_max, 0x01));
   m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4e));
   m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xb1));
@@ -323,17 +407,177 @@ bool have_avx2() {
   return has;
 }
 
+// GCC 12 fills the unused source of its unmasked AVX-512 builtins with a vector
+// left undefined on purpose, and warns about it wherever they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The same row sixteen columns at a time, with the vector of T moved up by one
+// lane, the prefix maximum taken in four shifted maxima (1, 2, 4, 8 lanes) and
+// the lanes past n masked out of the row's maximum. G is kept relative to the
+// vector, L(p) = G(p) - (p0 - 1) ge for the vector starting at p0, so that the
+// offsets inside a vector are the same constants in every vector:
+//   L(p0 + k) = max{L(p0 + k - 1), T(p0 + k - 1) + (k + 1) ge - go - ge}
+// and the maximum carried to the next vector is moved down by 16 ge.
+template <bool Floor, bool Max = true>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) std::int32_t avx512_row(
+    const std::int32_t* hin, std::int32_t* hout, std::int32_t* d, const std::int32_t* prof, int n, std::int32_t h0,
+    std::int32_t e0, std::int32_t go, std::int32_t ge) {
+  const __m512i v_ge = _mm512_set1_epi32(ge);
+  const __m512i v_goge = _mm512_set1_epi32(go + ge);
+  const __m512i v_step = _mm512_set1_epi32(16 * ge);
+  const __m512i v_neg = _mm512_set1_epi32(VECTOR_MINUS_INFINITY);
+  const __m512i v_zero = _mm512_setzero_si512();
+  const __m512i v_last = _mm512_set1_epi32(15);
+  const __m512i v_kge = _mm512_mullo_epi32(_mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16),
+                                           v_ge);          // (k + 1) ge
+  const __m512i v_kgo = _mm512_sub_epi32(v_kge, v_goge);  // (k + 1) ge - go - ge
+  __m512i t_before = _mm512_set1_epi32(std::max(e0 + go, h0));  // lane 15 is T(0)
+  __m512i carry = v_neg;
+  __m512i row_max = v_neg;
+  int p0 = 1;
+  for (; p0 <= n; p0 += 16) {
+    const __m512i diag = _mm512_loadu_si512(hin + p0 - 1);
+    const __m512i up = _mm512_loadu_si512(hin + p0);
+    const __m512i score = _mm512_loadu_si512(prof + p0);
+    __m512i dv = _mm512_loadu_si512(d + p0);
+    dv = _mm512_max_epi32(_mm512_sub_epi32(dv, v_ge), _mm512_sub_epi32(up, v_goge));
+    _mm512_storeu_si512(d + p0, dv);
+    __m512i t = _mm512_max_epi32(_mm512_add_epi32(diag, score), dv);
+    if (Floor) t = _mm512_max_epi32(t, v_zero);
+
+    // T(p-1) in lane p: lane 15 of the vector before in lane 0.
+    const __m512i t_prev = _mm512_alignr_epi32(t, t_before, 15);
+    t_before = t;
+    __m512i y = _mm512_add_epi32(t_prev, v_kgo);
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 15));
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 14));
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 12));
+    y = _mm512_max_epi32(y, _mm512_alignr_epi32(y, v_neg, 8));
+    const __m512i g = _mm512_max_epi32(y, carry);
+    carry = _mm512_sub_epi32(_mm512_max_epi32(carry, _mm512_permutexvar_epi32(v_last, y)), v_step);
+
+    const __m512i h = _mm512_max_epi32(t, _mm512_sub_epi32(g, v_kge));
+    _mm512_storeu_si512(hout + p0, h);
+    if (!Max) {
+    } else if (p0 + 15 <= n) {
+      row_max = _mm512_max_epi32(row_max, h);
+    } else {
+      const __mmask16 inside = static_cast<__mmask16>((1u << (n - p0 + 1)) - 1);
+      row_max = _mm512_mask_max_epi32(row_max, inside, row_max, h);
+    }
+  }
+  return Max ? _mm512_reduce_max_epi32(row_max) : 0;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int avx512_first_at_least(const std::int32_t* h, int n,
+                                                                              std::int32_t x) {
+  const __m512i below = _mm512_set1_epi32(x - 1);
+  for (int p0 = 1; p0 <= n; p0 += 16) {
+    const __m512i v = _mm512_loadu_si512(h + p0);
+    const unsigned mask = _mm512_cmpgt_epi32_mask(v, below);
+    if (mask != 0) return std::min(p0 + __builtin_ctz(mask), n);
+  }
+  return n;
+}
+
+// The crossing sixteen columns at a time: the largest v and w in one sweep, then
+// the first column reaching the largest v, the last one reaching it under the
+// tie rule and the last one reaching the largest w, each found from its own end.
+// With 32-bit scores every v and w (go left out) fits 32 bits. Gives what
+// plain_crossing gives: its scan upwards first holds the largest v at the first
+// column reaching it, and later ties under the rule move it on to the last of
+// them; its scan downwards over w ends on the last column of the largest w.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void avx512_crossing(
+    const std::int32_t* hh, const std::int32_t* dd, const std::int32_t* rev, const std::int32_t* rq, int n,
+    long long go, long long& best, int& col, int& type) {
+  const __m512i backwards = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  // Columns 0..vector_end-1 in whole vectors (rev[n - j] read downwards from
+  // n - j - 15 >= 0), the rest one at a time.
+  const int vector_end = ((n + 1) / 16) * 16;
+  std::int32_t top_v = std::numeric_limits<std::int32_t>::min();
+  std::int32_t top_w = std::numeric_limits<std::int32_t>::min();
+  __m512i max_v = _mm512_set1_epi32(top_v);
+  __m512i max_w = max_v;
+  for (int j = 0; j < vector_end; j += 16) {
+    const __m512i r = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rev + (n - j - 15)));
+    const __m512i q = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rq + (n - j - 15)));
+    max_v = _mm512_max_epi32(max_v, _mm512_add_epi32(_mm512_loadu_si512(hh + j), r));
+    max_w = _mm512_max_epi32(max_w, _mm512_add_epi32(_mm512_loadu_si512(dd + j), q));
+  }
+  top_v = _mm512_reduce_max_epi32(max_v);
+  top_w = _mm512_reduce_max_epi32(max_w);
+  for (int j = vector_end; j <= n; ++j) {
+    top_v = std::max(top_v, hh[j] + rev[n - j]);
+    top_w = std::max(top_w, dd[j] + rq[n - j]);
+  }
+  const __m512i want_v = _mm512_set1_epi32(top_v);
+  const __m512i want_w = _mm512_set1_epi32(top_w);
+
+  // The first column with the largest v.
+  int first = -1;
+  for (int j = 0; j < vector_end && first < 0; j += 16) {
+    const __m512i r = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rev + (n - j - 15)));
+    const unsigned hit = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(_mm512_loadu_si512(hh + j), r), want_v);
+    if (hit != 0) first = j + __builtin_ctz(hit);
+  }
+  for (int j = vector_end; j <= n && first < 0; ++j) {
+    if (hh[j] + rev[n - j] == top_v) first = j;
+  }
+
+  // The last column with the largest v under the tie rule, and the last with the largest w.
+  int tied = -1;
+  int last_w = -1;
+  for (int j = n; j >= vector_end && (tied < 0 || last_w < 0); --j) {
+    if (tied < 0 && hh[j] + rev[n - j] == top_v && hh[j] != dd[j] && rev[n - j] == rq[n - j]) tied = j;
+    if (last_w < 0 && dd[j] + rq[n - j] == top_w) last_w = j;
+  }
+  for (int j = vector_end - 16; j >= 0 && (tied < 0 || last_w < 0); j -= 16) {
+    const __m512i h = _mm512_loadu_si512(hh + j);
+    const __m512i d = _mm512_loadu_si512(dd + j);
+    const __m512i r = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rev + (n - j - 15)));
+    const __m512i q = _mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(rq + (n - j - 15)));
+    if (tied < 0) {
+      const unsigned hit = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(h, r), want_v) &
+                           _mm512_cmpneq_epi32_mask(h, d) & _mm512_cmpeq_epi32_mask(r, q);
+      if (hit != 0) tied = j + 31 - __builtin_clz(hit);
+    }
+    if (last_w < 0) {
+      const unsigned hit = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(d, q), want_w);
+      if (hit != 0) last_w = j + 31 - __builtin_clz(hit);
+    }
+  }
+
+  best = top_v;
+  col = std::max(first, tied);
+  type = 1;
+  if (static_cast<long long>(top_w) + go > best) {
+    best = static_cast<long long>(top_w) + go;
+    col = last_w;
+    type = 2;
+  }
+}
+
+#pragma GCC diagnostic pop
+
 #endif
 
 // 32-bit scores imply go >= 0 (fits_32_bits).
 const RowLoops<std::int32_t> plain_loops32 = {running_row<std::int32_t, true>, running_row<std::int32_t, false>,
-                                              plain_first_at_least<std::int32_t>};
+                                              running_row<std::int32_t, false>, plain_first_at_least<std::int32_t>,
+                                              plain_crossing<std::int32_t>};
 const RowLoops<long long> running_loops64 = {running_row<long long, true>, running_row<long long, false>,
-                                             plain_first_at_least<long long>};
+                                             running_row<long long, false>, plain_first_at_least<long long>,
+                                             plain_crossing<long long>};
 const RowLoops<long long> literal_loops64 = {literal_row<long long, true>, literal_row<long long, false>,
-                                             plain_first_at_least<long long>};
+                                             literal_row<long long, false>, plain_first_at_least<long long>,
+                                             plain_crossing<long long>};
 #ifdef QUENLORA_HAVE_AVX2_LOOPS
-const RowLoops<std::int32_t> avx2_loops = {avx2_row<true>, avx2_row<false>, avx2_first_at_least};
+const RowLoops<std::int32_t> avx2_loops = {avx2_row<true>, avx2_row<false>, avx2_row<false, false>,
+                                           avx2_first_at_least, plain_crossing<std::int32_t>};
+const RowLoops<std::int32_t> avx512_loops = {avx512_row<true>, avx512_row<false>, avx512_row<false, false>,
+                                             avx512_first_at_least, avx512_crossing};
 #endif
 
 // The rows of one pair in the score type of its loops.
@@ -466,6 +710,71 @@ inline long long pair_residue_score(const PairWorkspace& ws, int i, int j, int a
   return (*ws.w)[ws.a[a + i]][ws.b[b + j]];
 }
 
+std::vector<std::int32_t>& kept_storage(PairWorkspace::KeptRows& kept, std::int32_t) { return kept.rows32; }
+std::vector<long long>& kept_storage(PairWorkspace::KeptRows& kept, long long) { return kept.rows64; }
+
+// The rows worth keeping from a pass whose sub-problem on the same side has
+// low..high rows. A sub-problem of x >= 2 rows asks for its forward row x / 2,
+// or its reverse row x - x / 2, and its own sub-problem on that side has one row
+// fewer or not: x / 2 - 1 or x / 2 rows (forward), x - x / 2 - 1 or x - x / 2
+// (reverse). Every range stays two or three rows wide, and a range's rows above
+// the one before it are all in the one before, so the rows come out downwards
+// by leaving out those not below the last one taken. Rows below KEEP_FROM save
+// too little to be worth their memory.
+constexpr int KEEP_FROM = 16;
+
+void rows_to_keep(int low, int high, bool forward, std::vector<int>& numbers) {
+  numbers.clear();
+  while (high >= 2 * KEEP_FROM) {
+    low = std::max(low, 2);
+    const int first = forward ? low / 2 : low - low / 2;
+    const int last = forward ? high / 2 : high - high / 2;
+    for (int r = last; r >= std::max(first, KEEP_FROM); --r) {
+      if (numbers.empty() || r < numbers.back()) numbers.push_back(r);
+    }
+    low = first - 1;
+    high = last;
+  }
+  std::reverse(numbers.begin(), numbers.end());
+}
+
+// Copies kept row `number` of this start or end into h[0..n] and d[1..n], if it
+// is kept; false when it is not.
+template <typename Score>
+bool take_kept_row(PairWorkspace::KeptRows& kept, int a, int b, long long t, int n, int number, Score* h, Score* d) {
+  if (!kept.valid || kept.a != a || kept.b != b || kept.t != t || kept.n < n) return false;
+  const auto at = std::lower_bound(kept.numbers.begin(), kept.numbers.end(), number);
+  if (at == kept.numbers.end() || *at != number) return false;
+  const std::size_t width = static_cast<std::size_t>(kept.n) + 1;
+  const Score* row = kept_storage(kept, Score()).data() + static_cast<std::size_t>(at - kept.numbers.begin()) * 2 * width;
+  std::copy(row, row + n + 1, h);
+  std::copy(row + width + 1, row + width + 1 + n, d + 1);
+  return true;
+}
+
+// Starts keeping rows of a pass from this start or end over columns 0..n.
+template <typename Score>
+void start_keeping(PairWorkspace::KeptRows& kept, int a, int b, long long t, int n, int low, int high, bool forward) {
+  kept.valid = true;
+  kept.a = a;
+  kept.b = b;
+  kept.t = t;
+  kept.n = n;
+  rows_to_keep(low, high, forward, kept.numbers);
+  std::vector<Score>& storage = kept_storage(kept, Score());
+  const std::size_t size = kept.numbers.size() * 2 * (static_cast<std::size_t>(n) + 1);
+  if (storage.size() < size) storage.resize(size);
+}
+
+// Keeps h[0..n] and d[1..n] as the slot-th row kept.
+template <typename Score>
+void keep_row(PairWorkspace::KeptRows& kept, std::size_t slot, const Score* h, const Score* d) {
+  const std::size_t width = static_cast<std::size_t>(kept.n) + 1;
+  Score* row = kept_storage(kept, Score()).data() + slot * 2 * width;
+  std::copy(h, h + width, row);
+  std::copy(d + 1, d + width, row + width + 1);
+}
+
 // Aligns positions a+1..a+M of the first sequence with b+1..b+N of the second
 // globally and returns the score, recording the path. tb and te are the openings
 // charged for a gap that touches the start or the end of the sub-problem (0 for
@@ -524,22 +833,29 @@ long long pair_dp_recursive(PairWorkspace& ws, PairRows<Score>& rows, const RowL
   // Forward half, rows 1..mid: hh[j] = best score ending at (i, j), dd[j] the
   // same ending in a vertical gap. Row 0 is the insertion run from the start,
   // column 0 the deletion run.
+  // A pass from the same start may have kept row mid already.
   Score* hh = rows.h[0];
   Score* next = rows.h[1];
   Score* dd = rows.d;
-  hh[0] = 0;
-  Score t = static_cast<Score>(-tb);
-  for (int j = 1; j <= n; ++j) {
-    t -= sge;
-    hh[j] = t;
-    dd[j] = t - sgo;
-  }
-  t = static_cast<Score>(-tb);
-  for (int i = 1; i <= mid; ++i) {
-    t -= sge;
-    next[0] = t;
-    loops.global_row(hh, next, dd, forward_scores(ws, ws.a[a + i], b, n), n, t, t - sgo, sgo, sge);
-    std::swap(hh, next);
+  PairWorkspace::KeptRows& kept_fwd = ws.kept[0];
+  if (!take_kept_row(kept_fwd, a, b, tb, n, mid, hh, dd)) {
+    start_keeping<Score>(kept_fwd, a, b, tb, n, mid - 1, mid, true);
+    std::size_t slot = 0;
+    hh[0] = 0;
+    Score t = static_cast<Score>(-tb);
+    for (int j = 1; j <= n; ++j) {
+      t -= sge;
+      hh[j] = t;
+      dd[j] = t - sgo;
+    }
+    t = static_cast<Score>(-tb);
+    for (int i = 1; i <= mid; ++i) {
+      t -= sge;
+      next[0] = t;
+      loops.fill_row(hh, next, dd, forward_scores(ws, ws.a[a + i], b, n), n, t, t - sgo, sgo, sge);
+      std::swap(hh, next);
+      if (slot < kept_fwd.numbers.size() && kept_fwd.numbers[slot] == i) keep_row(kept_fwd, slot++, hh, dd);
+    }
   }
   dd[0] = hh[0];
 
@@ -550,43 +866,35 @@ long long pair_dp_recursive(PairWorkspace& ws, PairRows<Score>& rows, const RowL
   Score* rev = rows.r[0];
   next = rows.r[1];
   Score* rq = rows.q;
-  rev[0] = 0;
-  t = static_cast<Score>(-te);
-  for (int p = 1; p <= n; ++p) {
-    t -= sge;
-    rev[p] = t;
-    rq[p] = t - sgo;
-  }
-  t = static_cast<Score>(-te);
-  for (int k = 1; k <= m - mid; ++k) {
-    t -= sge;
-    next[0] = t;
-    loops.global_row(rev, next, rq, reverse_scores(ws, ws.a[a + m - k + 1], b, n), n, t, t - sgo, sgo, sge);
-    std::swap(rev, next);
+  PairWorkspace::KeptRows& kept_rev = ws.kept[1];
+  if (!take_kept_row(kept_rev, a + m, b + n, te, n, m - mid, rev, rq)) {
+    start_keeping<Score>(kept_rev, a + m, b + n, te, n, m - mid - 1, m - mid, false);
+    std::size_t slot = 0;
+    rev[0] = 0;
+    Score t = static_cast<Score>(-te);
+    for (int p = 1; p <= n; ++p) {
+      t -= sge;
+      rev[p] = t;
+      rq[p] = t - sgo;
+    }
+    t = static_cast<Score>(-te);
+    for (int k = 1; k <= m - mid; ++k) {
+      t -= sge;
+      next[0] = t;
+      loops.fill_row(rev, next, rq, reverse_scores(ws, ws.a[a + m - k + 1], b, n), n, t, t - sgo, sgo, sge);
+      std::swap(rev, next);
+      if (slot < kept_rev.numbers.size() && kept_rev.numbers[slot] == k) keep_row(kept_rev, slot++, rev, rq);
+    }
   }
   rq[0] = rev[0];
 
   // Where the path crosses row mid: at a cell (type 1), or inside a vertical gap
   // (type 2, whose opening both halves paid, hence + go). A tie of type 1 moves
   // to a later column only where neither half is in a vertical gap there.
-  long long best = static_cast<long long>(hh[0]) + rev[n];
+  long long best = 0;
   int col = 0;
   int type = 1;
-  for (int j = 0; j <= n; ++j) {
-    const long long v = static_cast<long long>(hh[j]) + rev[n - j];
-    if (v > best || (v == best && hh[j] != dd[j] && rev[n - j] == rq[n - j])) {
-      best = v;
-      col = j;
-    }
-  }
-  for (int j = n; j >= 0; --j) {
-    const long long v = static_cast<long long>(dd[j]) + rq[n - j] + go;
-    if (v > best) {
-      best = v;
-      col = j;
-      type = 2;
-    }
-  }
+  loops.crossing(hh, dd, rev, rq, n, go, best, col, type);
 
   if (type == 1) {
     pair_dp_recursive(ws, rows, loops, a, b, mid, col, tb, go);
@@ -714,6 +1022,7 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
   ws.ge = ge;
   ws.displ.assign(1, 0);
   ws.last_op = 0;
+  ws.kept[0].valid = ws.kept[1].valid = false;
 
   if (ws.l1 > 0 && ws.l2 > 0) {
     const long long largest = prepare_score_rows(ws);
@@ -721,9 +1030,12 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
       const RowLoops<std::int32_t>* loops = &plain_loops32;
       ws.used = PAIR_LOOPS_SCALAR32;
 #ifdef QUENLORA_HAVE_AVX2_LOOPS
-      if (ws.allowed == PAIR_LOOPS_VECTOR && have_avx2()) {
-        loops = &avx2_loops;
+      if (ws.allowed == PAIR_LOOPS_VECTOR && have_avx512()) {
+        loops = &avx512_loops;
         ws.used = PAIR_LOOPS_VECTOR;
+      } else if ((ws.allowed == PAIR_LOOPS_VECTOR || ws.allowed == PAIR_LOOPS_AVX2) && have_avx2()) {
+        loops = &avx2_loops;
+        ws.used = PAIR_LOOPS_AVX2;
       }
 #endif
       align_region(ws, ws.rows32, *loops, pa);
@@ -736,7 +1048,8 @@ PairAlignment align_pair(PairWorkspace& ws, const ResidueCode* a, int l1, const 
     pa.s1 = pa.s2 = pa.e1 = pa.e2 = 0;
   }
   pa.identities = count_identities(ws, pa.s1, pa.s2);
-  pa.displ.assign(ws.displ.begin() + 1, ws.displ.end());
+  pa.length = static_cast<int>(ws.displ.size()) - 1;
+  if (ws.keep_path) pa.displ.assign(ws.displ.begin() + 1, ws.displ.end());
   return pa;
 }
 
@@ -767,6 +1080,9 @@ StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, 
   res.r1 = residue_count(seq_codes[i], l1);
   res.r2 = residue_count(seq_codes[j], l2);
   pair_gap_penalties(l1, l2, res.go, res.ge);
+  // Only the debug lines show the path; the results waiting for their turn need
+  // not hold it otherwise.
+  ws.keep_path = debug > 1;
   res.alignment = align_pair(ws, seq_codes[i].data(), l1, seq_codes[j].data(), l2, w, res.go, res.ge);
   const float identity_result = static_cast<float>(static_cast<long long>(res.alignment.identities) * 100);
   res.pcid = 0.0f;
@@ -819,7 +1135,7 @@ int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
           std::printf("identity %d r1 %d r2 %d\n", res.alignment.identities, res.r1, res.r2);
         }
         show_info("Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d", i, j, static_cast<int>(res.pcid),
-                  res.alignment.score / 100, static_cast<int>(res.alignment.displ.size()));
+                  res.alignment.score / 100, res.alignment.length);
       });
   return 1;
 }

@@ -33,14 +33,16 @@ struct PairAlignment {
   long long score = 0;     // score of the global alignment of the region
   // The path through the region from (s1, s2): 0 one position of each sequence
   // aligned, +k k positions of the second against gaps, -k k of the first.
-  std::vector<int> displ;
+  std::vector<int> displ;  // empty when the workspace does not keep the path
+  int length = 0;          // operations of the path
   int identities = 0;      // identical aligned residues minus one per gap run, at least 1
 };
 
 // The row loops a pair may run on. Every choice gives the same results; the
 // narrower ones are taken only for pairs whose scores are proven to fit them.
 enum PairLoops {
-  PAIR_LOOPS_VECTOR,    // vector instructions with 32-bit scores, when the processor has them
+  PAIR_LOOPS_VECTOR,    // the widest vectors the processor has (512 or 256 bits), 32-bit scores
+  PAIR_LOOPS_AVX2,      // 256-bit vectors at most, 32-bit scores
   PAIR_LOOPS_SCALAR32,  // plain loops with 32-bit scores
   PAIR_LOOPS_WIDE,      // plain loops with 64-bit scores
 };
@@ -53,6 +55,7 @@ enum PairLoops {
 struct PairWorkspace {
   PairLoops allowed = PAIR_LOOPS_VECTOR;    // the fastest loops a pair may use
   PairLoops used = PAIR_LOOPS_WIDE;         // the loops the last pair of non-empty sequences ran on
+  bool keep_path = true;                    // whether results carry the path (displ), or only its length
   std::size_t profile_limit = 1u << 20;     // entries the score rows of one direction may take
 
   // The pair being aligned.
@@ -80,6 +83,23 @@ struct PairWorkspace {
   // forward direction, the same for the reverse one; 32-bit or 64-bit scores.
   std::vector<std::int32_t> rows32[6];
   std::vector<long long> rows64[6];
+
+  // Rows of the linear-space recursion kept for later sub-problems. A
+  // sub-problem that starts where an earlier pass started (same positions, same
+  // opening charged at the start) has that pass's forward rows over the columns
+  // they share, and one that ends where an earlier pass ended its reverse rows;
+  // a pass keeps the rows its sub-problems on that side will ask for.
+  // [0] forward, keyed by the start; [1] reverse, keyed by the end.
+  struct KeptRows {
+    bool valid = false;
+    int a = 0, b = 0;                  // positions before the start, or the last ones
+    long long t = 0;                   // the opening charged at that end
+    int n = 0;                         // columns kept, 0..n
+    std::vector<int> numbers;          // rows kept, ascending
+    std::vector<std::int32_t> rows32;  // per row kept: score row, gap row, n + 1 entries each
+    std::vector<long long> rows64;
+  };
+  KeptRows kept[2];
 
   // Path operations from index 1 (index 0 unused), and the last one recorded.
   std::vector<int> displ;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -131,6 +132,7 @@ void expect_same(const PairAlignment& got, const PairAlignment& want) {
   EXPECT_EQ(got.s2, want.s2);
   EXPECT_EQ(got.score, want.score);
   EXPECT_EQ(got.displ, want.displ);
+  EXPECT_EQ(got.length, static_cast<int>(want.displ.size()));
   EXPECT_EQ(got.identities, want.identities);
 }
 
@@ -142,9 +144,14 @@ struct Variant {
   bool gather;
 };
 const Variant variants[] = {
-    {"vector", PAIR_LOOPS_VECTOR, false},   {"scalar32", PAIR_LOOPS_SCALAR32, false},
-    {"wide", PAIR_LOOPS_WIDE, false},       {"vector gathered", PAIR_LOOPS_VECTOR, true},
-    {"scalar32 gathered", PAIR_LOOPS_SCALAR32, true}, {"wide gathered", PAIR_LOOPS_WIDE, true},
+    {"vector", PAIR_LOOPS_VECTOR, false},
+    {"avx2", PAIR_LOOPS_AVX2, false},
+    {"scalar32", PAIR_LOOPS_SCALAR32, false},
+    {"wide", PAIR_LOOPS_WIDE, false},
+    {"vector gathered", PAIR_LOOPS_VECTOR, true},
+    {"avx2 gathered", PAIR_LOOPS_AVX2, true},
+    {"scalar32 gathered", PAIR_LOOPS_SCALAR32, true},
+    {"wide gathered", PAIR_LOOPS_WIDE, true},
 };
 
 struct Workspaces {
@@ -169,6 +176,10 @@ PairAlignment check_case(Workspaces& all, const PairCase& c) {
       EXPECT_EQ(ws.used, PAIR_LOOPS_WIDE);
     }
     if (variants[k].allowed == PAIR_LOOPS_SCALAR32) {
+      EXPECT_NE(ws.used, PAIR_LOOPS_VECTOR);
+      EXPECT_NE(ws.used, PAIR_LOOPS_AVX2);
+    }
+    if (variants[k].allowed == PAIR_LOOPS_AVX2) {
       EXPECT_NE(ws.used, PAIR_LOOPS_VECTOR);
     }
   }
@@ -260,6 +271,86 @@ TEST(PairLoops, ScoresNearAndBeyondThe32BitRangeMatchTheOracle) {
   }
 }
 
+// Pairs full of equal scores, where the first cell to reach the best and the
+// choices at the middle rows of the recursion decide the path: identical
+// sequences, repeats, one residue over and over, length 1, very unequal
+// lengths, on the identity, a coarse table and one where everything ties.
+TEST(PairLoops, TieHeavyPairsMatchTheOracle) {
+  AlphabetGuard guard;
+  protein_alphabet();
+  const int n = residue_word_count;
+  std::mt19937 rng(8128u);
+  std::vector<ScoreTable> tables;
+  tables.push_back(random_table(rng, 2));                                // identity, scale 1000
+  tables.push_back(random_table(rng, 0));                                // coarse
+  tables.push_back(ScoreTable(n + 3, std::vector<int>(n + 4, 100)));     // every pair the same
+  ScoreTable two(n + 3, std::vector<int>(n + 4, -100));
+  for (int x = 0; x < n + 2; ++x) two[x][x] = 100;
+  tables.push_back(two);
+  auto sequence = [&](int kind, int len) {
+    std::vector<ResidueCode> s(len + 2, 0);
+    for (int p = 1; p <= len; ++p) {
+      switch (kind) {
+        case 0: s[p] = 3; break;                                          // one residue
+        case 1: s[p] = static_cast<ResidueCode>(p % 2); break;            // AB repeats
+        case 2: s[p] = static_cast<ResidueCode>((p / 3) % 4); break;      // runs of three
+        default: s[p] = static_cast<ResidueCode>(below(rng, 3)); break;   // three letters
+      }
+    }
+    s[len + 1] = SEQ_END_CODE;
+    return s;
+  };
+  const int lengths[][2] = {{1, 1}, {1, 200}, {200, 1}, {5, 300}, {300, 7}, {17, 17}, {33, 31}, {64, 65},
+                            {150, 150}, {2, 97}, {129, 16}};
+  const int penalties[][2] = {{0, 0}, {100, 0}, {100, 100}, {1000, 10}, {50, 50}};
+  Workspaces all;
+  for (const ScoreTable& w : tables) {
+    for (const auto& len : lengths) {
+      for (int kind = 0; kind < 4; ++kind) {
+        for (const auto& pen : penalties) {
+          PairCase c;
+          c.w = w;
+          c.l1 = len[0];
+          c.l2 = len[1];
+          c.a = sequence(kind, c.l1);
+          // The same kind (identical sequences when the lengths agree) or another.
+          c.b = below(rng, 2) == 0 && c.l1 == c.l2 ? c.a : sequence(below(rng, 4), c.l2);
+          c.go = pen[0];
+          c.ge = pen[1];
+          check_case(all, c);
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// A table wider than 32 entries (a large alphabet) builds its score rows one
+// entry at a time; the loops over them are the same.
+TEST(PairLoops, WideTablesMatchTheOracle) {
+  AlphabetGuard guard;
+  protein_alphabet();
+  std::mt19937 rng(1234u);
+  const int codes = 70;
+  ScoreTable w(codes, std::vector<int>(codes, 0));
+  for (int x = 0; x < codes; ++x) {
+    for (int y = x; y < codes; ++y) w[x][y] = w[y][x] = x == y ? 300 + below(rng, 700) : below(rng, 600) - 400;
+  }
+  Workspaces all;
+  for (int it = 0; it < 150; ++it) {
+    PairCase c;
+    c.w = w;
+    c.l1 = random_length(rng, 120);
+    c.a = random_codes(rng, c.l1, codes);
+    c.b = relative(rng, c.a, c.l1, codes, 120);
+    c.l2 = static_cast<int>(c.b.size()) - 2;
+    c.go = 500 + below(rng, 1000);
+    c.ge = below(rng, 60);
+    check_case(all, c);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 // Penalties as large as pair_gap_penalties can make them (it saturates at the
 // 32-bit range), and signs the settings never give: all in 64 bits.
 TEST(PairLoops, ExtremeAndNegativePenaltiesMatchTheOracle) {
@@ -271,7 +362,8 @@ TEST(PairLoops, ExtremeAndNegativePenaltiesMatchTheOracle) {
                               {-150, 10},                {-5, 0},         {300, -7},          {-400, -3}};
   for (const auto& pen : penalties) {
     for (int it = 0; it < 40; ++it) {
-      PairCase c = random_case(rng, 60);
+      // Now and then long enough for the recursion to keep rows for later sub-problems.
+      PairCase c = random_case(rng, it % 8 == 0 ? 220 : 60);
       c.go = pen[0];
       c.ge = pen[1];
       check_case(all, c);
@@ -337,11 +429,13 @@ TEST(PairLoops, PairsOnSeveralThreadsAtOnceMatchTheOracle) {
   }
 }
 
-// The vector loops need AVX2; on a processor without it they fall back, and
-// this says so rather than passing silently.
+// The vector loops need AVX2, the widest ones AVX-512; on a processor without
+// them they fall back, and this says so rather than passing silently.
 TEST(PairLoops, VectorLoopsRunWhereTheProcessorHasThem) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+  const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512vl");
   AlphabetGuard guard;
   protein_alphabet();
   std::mt19937 rng(5u);
@@ -350,7 +444,11 @@ TEST(PairLoops, VectorLoopsRunWhereTheProcessorHasThem) {
   c.ge = 10;
   PairWorkspace ws;
   align_pair(ws, c.a.data(), c.l1, c.b.data(), c.l2, c.w, c.go, c.ge);
-  EXPECT_EQ(ws.used, PAIR_LOOPS_VECTOR);
+  EXPECT_EQ(ws.used, wide ? PAIR_LOOPS_VECTOR : PAIR_LOOPS_AVX2);
+  ws.allowed = PAIR_LOOPS_AVX2;
+  align_pair(ws, c.a.data(), c.l1, c.b.data(), c.l2, c.w, c.go, c.ge);
+  EXPECT_EQ(ws.used, PAIR_LOOPS_AVX2);
+  if (!wide) std::printf("no AVX-512 on this processor: the 512-bit loops were not run\n");
 #else
   GTEST_SKIP() << "no vector loops on this architecture";
 #endif
