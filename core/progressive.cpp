@@ -223,7 +223,10 @@ bool report_tree_step(int s) {
   if (members > 0 && step.score > 0) {
     show_info("Step %d: Sequences:%4d      Score:%d", s + 1, members, step.score);
     bool to_log = step.count1 >= log_min_seqs && step.count2 >= log_min_seqs;
-    for (int m : step.members) group_line(step_number, seq_names[m > 0 ? m : -m], log_group[(m > 0 ? m : -m) - 1], to_log);
+    for (int m : step.members) {
+      const int k = m > 0 ? m : -m;
+      group_line(step_number, seq_names[k], log_group[k - 1], to_log);
+    }
     for (int m : step.members) log_group[(m > 0 ? m : -m) - 1] = step_number;
     ++step_number;
   } else {
@@ -262,7 +265,11 @@ bool align_along_tree() {
 #endif
     // The table is built once for all, where the first aligning step builds it.
     for (int s = 0; s < first_work; ++s) report_tree_step(s);
-    if (!build_profile_score_table(step_table)) return false;
+    if (!build_profile_score_table(step_table)) {
+      tree_steps.clear();
+      step_table.clear();
+      return false;
+    }
     table = &step_table;
   } else {
     first_work = 0;
@@ -298,7 +305,6 @@ bool align_along_tree() {
 }
 
 }  // namespace
-
 
 int align_progressively(int, const std::string& tree_file) {
   show_info("Start of Multiple Alignment");
