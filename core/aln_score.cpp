@@ -162,55 +162,70 @@ bool column_total(const ScoreTable& table, std::int64_t& total) {
   std::int64_t sums = 0;       // S
   std::int64_t magnitude = 0;  // the sum of |entry| over the same pairs and positions
   std::int64_t openings = 0;   // G
-  std::vector<std::int64_t> counts(static_cast<std::size_t>(std::max(n, 1)), 0);
-  std::vector<int> present;    // the codes counted at the column
-  std::vector<int> run(static_cast<std::size_t>(seq_count) + 1, 0);  // gap run ending at the column before
-  std::vector<int> gap_runs;   // the column's gaps that continue a run: that run
-  std::vector<int> after_gap;  // the column's residues that end a run: that run
-  for (int p = 1; p < len; ++p) {
-    present.clear();
-    gap_runs.clear();
-    after_gap.clear();
-    std::int64_t residues = 0, opening_gaps = 0;
+  // The columns a block at a time, each row read along the block: the state of
+  // every column of the block, then each column's sums.
+  const int codes = std::max(n, 1);
+  const int block = std::max(1, std::min(64, 65536 / codes));
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(block) * codes, 0);  // column b, code c at b * codes + c
+  std::vector<std::vector<int>> present(block);    // the codes counted at the column
+  std::vector<std::vector<int>> gap_runs(block);   // the column's gaps that continue a run: that run
+  std::vector<std::vector<int>> after_gap(block);  // the column's residues that end a run: that run
+  std::vector<std::int64_t> residues(block), opening_gaps(block);
+  std::vector<int> run(static_cast<std::size_t>(seq_count) + 1, 0);  // gap run ending before the block
+  for (int p0 = 1; p0 < len; p0 += block) {
+    const int width = std::min(block, len - p0);
+    for (int b = 0; b < width; ++b) {
+      present[b].clear();
+      gap_runs[b].clear();
+      after_gap[b].clear();
+      residues[b] = opening_gaps[b] = 0;
+    }
     for (int s = 1; s <= seq_count; ++s) {
-      const int code = seq_codes[s][p];
-      int& r = run[s];
-      if (is_residue_code(code)) {
-        if (counts[code]++ == 0) present.push_back(code);
-        ++residues;
-        if (r > 0) after_gap.push_back(r);
-        r = 0;
-      } else {
-        if (r == 0)
-          ++opening_gaps;
-        else
-          gap_runs.push_back(r);
-        ++r;
+      const ResidueCode* row = seq_codes[s].data() + p0;
+      int r = run[s];
+      for (int b = 0; b < width; ++b) {
+        const int code = row[b];
+        if (is_residue_code(code)) {
+          if (counts[static_cast<std::size_t>(b) * codes + code]++ == 0) present[b].push_back(code);
+          ++residues[b];
+          if (r > 0) after_gap[b].push_back(r);
+          r = 0;
+        } else {
+          if (r == 0)
+            ++opening_gaps[b];
+          else
+            gap_runs[b].push_back(r);
+          ++r;
+        }
       }
+      run[s] = r;
     }
-    // A pair of a gap and a residue opens when the gap's run before the column is
-    // no longer than the residue's.
-    openings += opening_gaps * residues;
-    if (!after_gap.empty() && !gap_runs.empty()) {
-      std::sort(after_gap.begin(), after_gap.end());
-      for (int x : gap_runs) {
-        openings += after_gap.end() - std::lower_bound(after_gap.begin(), after_gap.end(), x);
+    for (int b = 0; b < width; ++b) {
+      // A pair of a gap and a residue opens when the gap's run before the column
+      // is no longer than the residue's.
+      openings += opening_gaps[b] * residues[b];
+      std::vector<int>& ends = after_gap[b];
+      if (!ends.empty() && !gap_runs[b].empty()) {
+        std::sort(ends.begin(), ends.end());
+        for (int x : gap_runs[b]) openings += ends.end() - std::lower_bound(ends.begin(), ends.end(), x);
       }
-    }
-    for (std::size_t a = 0; a < present.size(); ++a) {
-      const int x = present[a];
-      const std::int64_t cx = counts[x];
-      const std::int64_t same = cx * (cx - 1) / 2 * table[x][x];
-      sums += same;
-      magnitude += same < 0 ? -same : same;
-      for (std::size_t b = 0; b < a; ++b) {
-        const int y = present[b];
-        const std::int64_t v = cx * counts[y] * table[x][y];
-        sums += v;
-        magnitude += v < 0 ? -v : v;
+      const std::int32_t* count = counts.data() + static_cast<std::size_t>(b) * codes;
+      const std::vector<int>& kinds = present[b];
+      for (std::size_t a = 0; a < kinds.size(); ++a) {
+        const int x = kinds[a];
+        const std::int64_t cx = count[x];
+        const std::int64_t same = cx * (cx - 1) / 2 * table[x][x];
+        sums += same;
+        magnitude += same < 0 ? -same : same;
+        for (std::size_t c = 0; c < a; ++c) {
+          const int y = kinds[c];
+          const std::int64_t v = cx * count[y] * table[x][y];
+          sums += v;
+          magnitude += v < 0 ? -v : v;
+        }
       }
+      for (int x : kinds) counts[static_cast<std::size_t>(b) * codes + x] = 0;
     }
-    for (int x : present) counts[x] = 0;
   }
   // Every partial total and every subtracted product is at most this in size.
   const double bound = static_cast<double>(magnitude) + std::fabs(penalty) * static_cast<double>(openings);

@@ -117,7 +117,7 @@ TEST_F(AlignmentScoreRows, SameLineAsThePositionByPositionScore) {
 }
 
 // Rows of one length, as every multiple alignment leaves them: the total is then
-// counted by column when the penalty is a whole number of hundredths. Ties of
+// counted by blocks of columns when the penalty is a whole number of hundredths. Ties of
 // every kind: identical rows, columns of one code, columns of gaps only, gap runs
 // of equal lengths ending side by side; penalties whole (10, 3.5, 0, negative)
 // and not (0.1, 3.7: pair by pair).
@@ -125,10 +125,12 @@ TEST_F(AlignmentScoreRows, EqualLengthRowsSameLineAsThePositionByPositionScore) 
   std::mt19937 rng(77);
   const float penalties[] = {10.0f, 3.5f, 0.0f, -2.0f, 0.1f, 3.7f};
   for (int trial = 0; trial < 90; ++trial) {
-    residue_word_count = 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 3 : 20));
+    // Now and then a large alphabet: fewer columns are counted at a time.
+    residue_word_count = trial % 10 == 9 ? 1500 : 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 3 : 20));
     set_gap_codes();
     const int n = 2 + static_cast<int>(rng() % (trial % 5 == 0 ? 60 : 12));
-    const int len = 1 + static_cast<int>(rng() % 50);
+    // Rows longer than a block of columns carry their gap runs across blocks.
+    const int len = 1 + static_cast<int>(rng() % (trial % 4 == 1 ? 300 : 50));
     free_sequence_store(seq_count);
     alloc_sequence_store(n);
     seq_count = n;
