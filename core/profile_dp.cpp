@@ -37,6 +37,8 @@
 // 1. Module state and set-up
 // ===========================================================================
 
+// The alignment state is each thread's own (the method setting aside): groups
+// that share no sequence are aligned on several threads at once.
 thread_local std::vector<int> displacements;
 thread_local int last_displacement = 0;
 int profile_dp_method = 0;

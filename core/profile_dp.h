@@ -11,7 +11,8 @@
 // 32-bit range.
 using DpScore = std::int64_t;
 
-// The alignment as recorded, in order: 0 one column of both profiles; +k k columns
+// The alignment as recorded (each thread its own, as all the state of the
+// dynamic programming), in order: 0 one column of both profiles; +k k columns
 // of profile 2 against gaps in profile 1; -k k columns of profile 1 against gaps
 // in profile 2.
 extern thread_local std::vector<int> displacements;
