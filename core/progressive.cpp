@@ -8,6 +8,7 @@
 
 #include "core/progressive.h"
 
+#include <algorithm>
 #include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,12 +21,15 @@
 #include "core/pair_stage.h"
 #include "core/profile_align.h"
 #include "core/progressive_steps.h"
+#include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
 // ===========================================================================
 // 1. Shared steps
 // ===========================================================================
+
+bool tree_steps_within_memory = true;
 
 namespace {
 
@@ -242,6 +246,21 @@ bool steps_may_run_together() {
   return debug == 0 && profile1_mask_type == 0 && profile2_mask_type == 0 && user_penalties_off;
 }
 
+// The threads the steps run on: one per core, but only as many as the freed
+// rows of group_sets make room for, so that the working memory of the steps
+// side by side (per thread some bytes per column and symbol for the profiles and
+// the dynamic programming's rows, and a group vector) does not raise the peak
+// the full sets set. Small families thus stay on one thread.
+int tree_step_threads(int work_steps) {
+  if (!steps_may_run_together()) return 1;
+  if (!tree_steps_within_memory) return pair_thread_count(work_steps);
+  const long long sets = 4LL * (seq_count + 1) * (seq_count + 1);
+  const long long columns = std::max(max_aln_length, 1);
+  const long long per_thread = (8LL * (residue_word_count + 4) + 400) * columns + 4LL * seq_count;
+  const long long room = 1 + sets / per_thread;
+  return pair_thread_count(std::min<long long>(work_steps, room));
+}
+
 // Works and reports every step of group_sets; false when a step's score table
 // cannot be built. Steps that share no sequence run on several threads when they
 // may; a step waits for the last earlier step holding any of its members (that
@@ -254,7 +273,7 @@ bool align_along_tree() {
   while (first_work < count && !aligns_sequences(tree_steps[first_work])) ++first_work;
   int work_steps = 0;
   for (const TreeStep& step : tree_steps) work_steps += aligns_sequences(step) ? 1 : 0;
-  const int threads = steps_may_run_together() ? pair_thread_count(work_steps) : 1;
+  const int threads = tree_step_threads(work_steps);
   const ScoreTable* table = nullptr;
   if (threads > 1) {
 #if defined(__GLIBC__)

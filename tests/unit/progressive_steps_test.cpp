@@ -208,6 +208,7 @@ DriverRun run_driver(const std::vector<std::pair<std::string, std::string>>& seq
   interactive = false;
   maxdiv = divergence;
   pair_thread_limit = threads;
+  tree_steps_within_memory = false;  // small families on many threads too
   DriverRun r;
   ::testing::internal::CaptureStdout();
   r.result = align_progressively(0, "family.dnd");
@@ -216,6 +217,7 @@ DriverRun run_driver(const std::vector<std::pair<std::string, std::string>>& seq
   for (int s = 1; s <= seq_count; ++s) r.order.push_back(output_index[s]);
   r.room = max_aln_length;
   pair_thread_limit = 0;
+  tree_steps_within_memory = true;
   return r;
 }
 
