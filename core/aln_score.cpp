@@ -3,6 +3,7 @@
 #include "core/aln_score.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -132,11 +133,119 @@ int pair_gap_openings(const ScoreRows& rows, int i, int j) {
   return count;
 }
 
+// The pairs' total without its pair-by-pair order, when that order cannot change
+// it. Every pair adds its identity sum (an integer) and then takes off
+// 100.0 * gapopen * openings in double precision, truncated. When 100.0 * gapopen
+// is a whole number K and every value on the way stays below 2^53 in size, each
+// of those steps is exact, and the total is S - K * G for the sums S and
+// openings G of all pairs, counted in any order. With rows of one length and a
+// symmetric table both are sums over columns: the identities from the counts of
+// each code in the column, the openings from the gap runs that reach the column.
+// False (total untouched) when a condition fails; the caller then counts pair by
+// pair.
+bool column_total(const ScoreTable& table, std::int64_t& total) {
+  const int n = residue_word_count;
+  const int len = seq_lengths[1];
+  for (int s = 2; s <= seq_count; ++s) {
+    if (seq_lengths[s] != len) return false;
+  }
+  for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < x; ++y) {
+      if (table[x][y] != table[y][x]) return false;
+    }
+  }
+  const double penalty = 100.0 * gapopen;
+  constexpr double exact_limit = 9007199254740992.0;  // 2^53
+  if (!(std::fabs(penalty) < 2147483648.0) || penalty != std::floor(penalty)) return false;
+  const std::int64_t k = static_cast<std::int64_t>(penalty);
+
+  std::int64_t sums = 0;       // S
+  std::int64_t magnitude = 0;  // the sum of |entry| over the same pairs and positions
+  std::int64_t openings = 0;   // G
+  // The columns a block at a time, each row read along the block: the state of
+  // every column of the block, then each column's sums.
+  const int codes = std::max(n, 1);
+  const int block = std::max(1, std::min(64, 65536 / codes));
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(block) * codes, 0);  // column b, code c at b * codes + c
+  std::vector<std::vector<int>> present(block);    // the codes counted at the column
+  std::vector<std::vector<int>> gap_runs(block);   // the column's gaps that continue a run: that run
+  std::vector<std::vector<int>> after_gap(block);  // the column's residues that end a run: that run
+  std::vector<std::int64_t> residues(block), opening_gaps(block);
+  std::vector<int> run(static_cast<std::size_t>(seq_count) + 1, 0);  // gap run ending before the block
+  for (int p0 = 1; p0 < len; p0 += block) {
+    const int width = std::min(block, len - p0);
+    for (int b = 0; b < width; ++b) {
+      present[b].clear();
+      gap_runs[b].clear();
+      after_gap[b].clear();
+      residues[b] = opening_gaps[b] = 0;
+    }
+    for (int s = 1; s <= seq_count; ++s) {
+      const ResidueCode* row = seq_codes[s].data() + p0;
+      int r = run[s];
+      for (int b = 0; b < width; ++b) {
+        const int code = row[b];
+        if (is_residue_code(code)) {
+          if (counts[static_cast<std::size_t>(b) * codes + code]++ == 0) present[b].push_back(code);
+          ++residues[b];
+          if (r > 0) after_gap[b].push_back(r);
+          r = 0;
+        } else {
+          if (r == 0)
+            ++opening_gaps[b];
+          else
+            gap_runs[b].push_back(r);
+          ++r;
+        }
+      }
+      run[s] = r;
+    }
+    for (int b = 0; b < width; ++b) {
+      // A pair of a gap and a residue opens when the gap's run before the column
+      // is no longer than the residue's.
+      openings += opening_gaps[b] * residues[b];
+      std::vector<int>& ends = after_gap[b];
+      if (!ends.empty() && !gap_runs[b].empty()) {
+        std::sort(ends.begin(), ends.end());
+        for (int x : gap_runs[b]) openings += ends.end() - std::lower_bound(ends.begin(), ends.end(), x);
+      }
+      const std::int32_t* count = counts.data() + static_cast<std::size_t>(b) * codes;
+      const std::vector<int>& kinds = present[b];
+      for (std::size_t a = 0; a < kinds.size(); ++a) {
+        const int x = kinds[a];
+        const std::int64_t cx = count[x];
+        const std::int64_t same = cx * (cx - 1) / 2 * table[x][x];
+        sums += same;
+        magnitude += same < 0 ? -same : same;
+        for (std::size_t c = 0; c < a; ++c) {
+          const int y = kinds[c];
+          const std::int64_t v = cx * count[y] * table[x][y];
+          sums += v;
+          magnitude += v < 0 ? -v : v;
+        }
+      }
+      for (int x : kinds) counts[static_cast<std::size_t>(b) * codes + x] = 0;
+    }
+  }
+  // Every partial total and every subtracted product is at most this in size.
+  const double bound = static_cast<double>(magnitude) + std::fabs(penalty) * static_cast<double>(openings);
+  if (!(bound < exact_limit / 2)) return false;
+  total = sums - k * openings;
+  return true;
+}
+
 }  // namespace
 
 void compute_alignment_score() {
   ScoreTable table;
   if (build_score_matrix(nullptr, table, true, 100) <= 0) return;
+  std::int64_t total = 0;
+  if (seq_count < 2 || column_total(table, total)) {
+    const std::int64_t divisor = static_cast<std::int64_t>(seq_count) * 100 * (seq_count >= 1 ? seq_lengths[1] : 0);
+    const std::int64_t score = divisor == 0 ? 0 : total / divisor;
+    show_info("Alignment Score %lld", static_cast<long long>(score));
+    return;
+  }
   ScoreRows rows;
   read_score_rows(rows, table);
 
@@ -154,7 +263,6 @@ void compute_alignment_score() {
   row_order.last_i = 1;
   row_order.first_j = 2;
   row_order.last_j = seq_count;
-  std::int64_t total = 0;
   run_pair_stage(
       row_order, []() { return 0; },
       [&rows](int&, int, int i) {

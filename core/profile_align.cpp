@@ -20,7 +20,7 @@
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
-bool group_swap = false;
+thread_local bool group_swap = false;
 
 // Index of a code among the profile's symbols 0..n+1, -1 for anything else.
 static int symbol_index(int code) {
@@ -347,21 +347,31 @@ void group_gap_penalties(int residues1, int residues2, double logdiff, int& open
   }
 }
 
+bool build_profile_score_table(ScoreTable& table) {
+  const UserMatrix* chosen = is_identity_name(matrix) ? nullptr : user_matrix;
+  return build_score_matrix(chosen, table, negative, 10) > 0;
+}
+
 int align_profile_groups(std::vector<int>& group, const std::vector<int>& include) {
+  return align_profile_groups_using(group, include, nullptr, max_aln_length);
+}
+
+int align_profile_groups_using(std::vector<int>& group, const std::vector<int>& include, const ScoreTable* built,
+                               int& aln_room) {
   int count1 = 0, count2 = 0;
   if (!choose_group_roles(group, include, count1, count2)) return 0;
 
   // The score table.
-  ScoreTable table;
-  const UserMatrix* chosen = is_identity_name(matrix) ? nullptr : user_matrix;
-  if (build_score_matrix(chosen, table, negative, 10) <= 0) return PROFILE_ALIGN_FAILED;
+  ScoreTable own_table;
+  if (built == nullptr && !build_profile_score_table(own_table)) return PROFILE_ALIGN_FAILED;
+  const ScoreTable& table = built != nullptr ? *built : own_table;
 
   const int total_rows = count1 + count2;
   GroupMembers m;
   collect_group_rows(group, count1, count2, m);
   GroupRows& rows = m.rows;
   const int length1 = m.length1, length2 = m.length2;
-  max_aln_length = length1 + length2 + 2;
+  aln_room = length1 + length2 + 2;
   if (debug > 0) {
     std::printf("sequences profile 1:\n");
     for (int k = 0; k < count1; ++k) std::printf("%s\n", seq_names[m.members[k]].c_str());

@@ -11,8 +11,8 @@
 using AlnPath = std::vector<unsigned char>;
 
 // Set by align_profile_groups when the second group had more sequences and the
-// group codes 1 and 2 were exchanged.
-extern bool group_swap;
+// group codes 1 and 2 were exchanged (each thread its own).
+extern thread_local bool group_swap;
 
 // Aligns the sequences with group code 1 (first group) to those with code 2 (second
 // group); group and include are indexed 1..seq_count, include nonzero = the sequence
@@ -24,6 +24,20 @@ extern bool group_swap;
 // unchanged), a value no score can take, negative scores included.
 constexpr int PROFILE_ALIGN_FAILED = -2147483647 - 1;
 int align_profile_groups(std::vector<int>& group, const std::vector<int>& include);
+
+// The score table of the profile alignments under the current settings; false
+// when it cannot be built (the reason shown).
+bool build_profile_score_table(ScoreTable& table);
+
+// align_profile_groups with the score table built already (nullptr: built here,
+// as align_profile_groups does) and the room an alignment of the two groups needs
+// (length1 + length2 + 2) written to aln_room rather than max_aln_length. It
+// changes nothing but the two groups' sequences, the masks, aln_room and this
+// thread's alignment state. So, while no debug output, no profile mask and no
+// residue penalty file is in use, calls on groups that share no sequence may run
+// at the same time on different threads, when nothing else changes the store.
+int align_profile_groups_using(std::vector<int>& group, const std::vector<int>& include, const ScoreTable* table,
+                               int& aln_room);
 
 // The first group's profile (rows first..last-1 of rows, length columns): for every
 // column the weighted average score of its codes against each symbol, scaled by the

@@ -37,8 +37,10 @@
 // 1. Module state and set-up
 // ===========================================================================
 
-std::vector<int> displacements;
-int last_displacement = 0;
+// The alignment state is each thread's own (the method setting aside): groups
+// that share no sequence are aligned on several threads at once.
+thread_local std::vector<int> displacements;
+thread_local int last_displacement = 0;
 int profile_dp_method = 0;
 
 namespace {
@@ -47,43 +49,43 @@ using Narrow = std::int32_t;
 
 // What the recursion reads of the two profiles, taken from them by
 // profile_dp_prepare so that the inner loops run over contiguous memory.
-int dp_length1 = 0;
-int dp_length2 = 0;
-int dp_symbols = 0;                 // the words and the two gap codes (n+2)
-std::vector<DpScore> dp_open1;      // rows 0..length1+1: profile 1's opening coefficient
-std::vector<DpScore> dp_ext1;       // rows 0..length1+1: its extension coefficient
-std::vector<DpScore> dp_open2;      // rows 0..length2+1: profile 2's opening coefficient
-std::vector<DpScore> dp_ext2;       // rows 0..length2+1: its extension coefficient
-std::vector<DpScore> dp_charged1;   // rows 0..length1+1: 0 where the _1 costs are free (an end), else all bits set
-std::vector<DpScore> dp_charged2;   // rows 0..length2+1: the same for the _2 costs
+thread_local int dp_length1 = 0;
+thread_local int dp_length2 = 0;
+thread_local int dp_symbols = 0;                 // the words and the two gap codes (n+2)
+thread_local std::vector<DpScore> dp_open1;      // rows 0..length1+1: profile 1's opening coefficient
+thread_local std::vector<DpScore> dp_ext1;       // rows 0..length1+1: its extension coefficient
+thread_local std::vector<DpScore> dp_open2;      // rows 0..length2+1: profile 2's opening coefficient
+thread_local std::vector<DpScore> dp_ext2;       // rows 0..length2+1: its extension coefficient
+thread_local std::vector<DpScore> dp_charged1;   // rows 0..length1+1: 0 where the _1 costs are free (an end), else all bits set
+thread_local std::vector<DpScore> dp_charged2;   // rows 0..length2+1: the same for the _2 costs
 // Profile 1's rows 0..length1+1 as they lie in the profile (each row is one run of
 // memory already; a copy would double the largest block of a large alphabet).
-std::vector<const int*> dp_rows1;
-std::vector<int> dp_zero_row;       // stands for rows the profile does not hold
+thread_local std::vector<const int*> dp_rows1;
+thread_local std::vector<int> dp_zero_row;       // stands for rows the profile does not hold
 // Profile 2's rows in sparse form: a frequency profile holds few nonzero entries.
-std::vector<int> dp_sparse_start;   // rows 0..length2+2: first entry of row j in the two below
-std::vector<int> dp_sparse_code;    // the symbol of a nonzero entry
-std::vector<int> dp_sparse_value;   // its value
+thread_local std::vector<int> dp_sparse_start;   // rows 0..length2+2: first entry of row j in the two below
+thread_local std::vector<int> dp_sparse_code;    // the symbol of a nonzero entry
+thread_local std::vector<int> dp_sparse_value;   // its value
 
 // The paired form of the column scores, taken when it is exact and cheaper: the
 // symbols that occur in profile 2, two at a time, their two 16-bit entries packed
 // into one 32-bit word, so that one multiply-add forms both products. Profile 2's
 // pairs lie by pair and then by column, so that one profile-1 row against a run of
 // columns is one vector loop.
-bool dp_paired = false;
-int dp_pair_stride = 0;                    // columns per pair row, padded for whole vectors
-std::vector<Narrow> dp_pairs2;             // [pair * stride + (j-1)] for the columns j = 1..length2
-std::vector<int> dp_pair_start1;           // rows 0..length1+2: first nonzero pair of row i
-std::vector<int> dp_pair_index1;           // the pair's number
-std::vector<Narrow> dp_pair_value1;        // profile 1's two entries of that pair, packed
-std::vector<Narrow> dp_pair_sums;          // one row's column scores from the paired form, index j-1
+thread_local bool dp_paired = false;
+thread_local int dp_pair_stride = 0;                    // columns per pair row, padded for whole vectors
+thread_local std::vector<Narrow> dp_pairs2;             // [pair * stride + (j-1)] for the columns j = 1..length2
+thread_local std::vector<int> dp_pair_start1;           // rows 0..length1+2: first nonzero pair of row i
+thread_local std::vector<int> dp_pair_index1;           // the pair's number
+thread_local std::vector<Narrow> dp_pair_value1;        // profile 1's two entries of that pair, packed
+thread_local std::vector<Narrow> dp_pair_sums;          // one row's column scores from the paired form, index j-1
 
 // True when every value the recursion forms fits in 32 bits (see values_fit_32_bits).
-bool dp_narrow = false;
+thread_local bool dp_narrow = false;
 
 // Column scores of one profile-1 row against the columns B+1..B+N of a block,
 // index j = 1..N (entry 0 unused).
-std::vector<DpScore> dp_row_scores;
+thread_local std::vector<DpScore> dp_row_scores;
 
 // Work rows over the profile-2 positions 0..N of the block (index = offset from B),
 // shared by every level of the recursion: each level is done with them before it
@@ -103,18 +105,18 @@ void assign_work_rows(WorkRows<T>& work, std::size_t width) {
     v->assign(width, 0);
   }
 }
-WorkRows<DpScore> wide_rows;
-WorkRows<Narrow> narrow_rows;
+thread_local WorkRows<DpScore> wide_rows;
+thread_local WorkRows<Narrow> narrow_rows;
 
 // The eight-row kernels' inputs of one half: profile 2's coefficients of the block
 // in 32 bits with room on both sides, and the column scores of eight rows skewed so
 // that one step reads one vector.
-std::vector<Narrow> strip_open2;       // by column, as prepare_strip lays them out
-std::vector<Narrow> strip_ext2;
-std::vector<Narrow> strip_charged2;
-std::vector<Narrow> strip_row_scores;  // the strip's rows of column scores, strip_row_width apart
-int strip_row_width = 0;
-std::vector<Narrow> strip_scores;      // [step * 8 + lane]
+thread_local std::vector<Narrow> strip_open2;       // by column, as prepare_strip lays them out
+thread_local std::vector<Narrow> strip_ext2;
+thread_local std::vector<Narrow> strip_charged2;
+thread_local std::vector<Narrow> strip_row_scores;  // the strip's rows of column scores, strip_row_width apart
+thread_local int strip_row_width = 0;
+thread_local std::vector<Narrow> strip_scores;      // [step * 8 + lane]
 
 bool fits_16_bits(long long v) { return v >= -32767 && v <= 32767; }
 

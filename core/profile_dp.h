@@ -11,12 +11,13 @@
 // 32-bit range.
 using DpScore = std::int64_t;
 
-// The alignment as recorded, in order: 0 one column of both profiles; +k k columns
+// The alignment as recorded (each thread its own, as all the state of the
+// dynamic programming), in order: 0 one column of both profiles; +k k columns
 // of profile 2 against gaps in profile 1; -k k columns of profile 1 against gaps
 // in profile 2.
-extern std::vector<int> displacements;
+extern thread_local std::vector<int> displacements;
 // The kind last recorded (0, +k or -k), 0 at the start.
-extern int last_displacement;
+extern thread_local int last_displacement;
 
 // Makes profile1 (length1 columns) and profile2 (length2 columns) the pair that the
 // functions below work on, sizes the work rows from length2 and empties the

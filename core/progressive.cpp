@@ -8,19 +8,28 @@
 
 #include "core/progressive.h"
 
+#include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "core/aln_score.h"
 #include "core/guide_tree.h"
 #include "core/messages.h"
+#include "core/pair_stage.h"
 #include "core/profile_align.h"
+#include "core/progressive_steps.h"
+#include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
 // ===========================================================================
 // 1. Shared steps
 // ===========================================================================
+
+bool tree_steps_within_memory = true;
 
 namespace {
 
@@ -158,6 +167,164 @@ bool add_remaining_sequences(bool rescale_all) {
 // 2. Progressive alignment along the guide tree
 // ===========================================================================
 
+namespace {
+
+// One step of the guide tree, from its row of group_sets: the sequences it aligns
+// (those of the row that are not too divergent).
+struct TreeStep {
+  std::vector<int> members;  // store numbers in store order, those of the second group negated
+  int count1 = 0, count2 = 0;  // members in the first and the second group
+  int score = 0;              // what align_profile_groups returned
+  int aln_room = 0;           // the room it asked for (max_aln_length)
+};
+std::vector<TreeStep> tree_steps;  // step s of group_sets at s - 1
+ScoreTable step_table;             // the score table of steps worked side by side
+
+// A step with members in both groups aligns them; the others change nothing.
+bool aligns_sequences(const TreeStep& step) { return step.count1 > 0 && step.count2 > 0; }
+
+// Takes the members of every step out of group_sets, row by row (each row freed
+// once read), and gives the members their output positions and aligned flags in
+// step order. None of that depends on what the steps' alignments give.
+void collect_tree_steps() {
+  tree_steps.assign(group_set_count, {});
+  for (int s = 1; s <= group_set_count; ++s) {
+    std::vector<int>& row = group_sets[s];
+    TreeStep& step = tree_steps[s - 1];
+    for (int k = 1; k <= seq_count; ++k) {
+      if (row[k] == 0 || best_identity[k] <= maxdiv) continue;
+      step.members.push_back(row[k] == 1 ? k : -k);
+      if (row[k] == 1) ++step.count1;
+      if (row[k] == 2) ++step.count2;
+      if (!aligned[k]) {
+        give_output_position(k);
+        aligned[k] = 1;
+      }
+    }
+    std::vector<int>().swap(row);
+  }
+}
+
+// Aligns the two groups of step s (0-based). aligned is only read: by now it
+// holds every member of every step, and include matters only for members.
+void work_tree_step(int s, const ScoreTable* table) {
+  TreeStep& step = tree_steps[s];
+  if (!aligns_sequences(step)) return;
+  std::vector<int> group(static_cast<std::size_t>(seq_count) + 1, 0);
+  for (int m : step.members) group[m > 0 ? m : -m] = m > 0 ? 1 : 2;
+  step.score = align_profile_groups_using(group, aligned, table, step.aln_room);
+}
+
+// Reports step s (0-based) as the step-by-step loop always has; false when its
+// score table could not be built.
+bool report_tree_step(int s) {
+  const TreeStep& step = tree_steps[s];
+  if (aligns_sequences(step)) {
+    if (step.score == PROFILE_ALIGN_FAILED) return false;
+    max_aln_length = step.aln_room;
+  }
+  const int members = static_cast<int>(step.members.size());
+  if (members > 0 && step.score > 0) {
+    show_info("Step %d: Sequences:%4d      Score:%d", s + 1, members, step.score);
+    bool to_log = step.count1 >= log_min_seqs && step.count2 >= log_min_seqs;
+    for (int m : step.members) {
+      const int k = m > 0 ? m : -m;
+      group_line(step_number, seq_names[k], log_group[k - 1], to_log);
+    }
+    for (int m : step.members) log_group[(m > 0 ? m : -m) - 1] = step_number;
+    ++step_number;
+  } else {
+    show_info("Step %d:                     Delayed", s + 1);
+  }
+  return true;
+}
+
+// Steps that share no sequence may be worked side by side unless a step could
+// touch more than its own sequences or write while it works: debug output, the
+// profile masks, the residue penalty file read on every step.
+bool steps_may_run_together() {
+  return debug == 0 && profile1_mask_type == 0 && profile2_mask_type == 0 && user_penalties_off;
+}
+
+// The threads the steps run on: one per core, but only as many as the freed
+// rows of group_sets make room for, so that the working memory of the steps
+// side by side (per thread some bytes per column and symbol for the profiles and
+// the dynamic programming's rows, and a group vector) does not raise the peak
+// the full sets set. Small families thus stay on one thread.
+int tree_step_threads(int work_steps) {
+  if (!steps_may_run_together()) return 1;
+  if (!tree_steps_within_memory) return pair_thread_count(work_steps);
+  const long long sets = 4LL * (seq_count + 1) * (seq_count + 1);
+  const long long columns = std::max(max_aln_length, 1);
+  const long long per_thread = (8LL * (residue_word_count + 4) + 400) * columns + 4LL * seq_count;
+  const long long room = 1 + sets / per_thread;
+  return pair_thread_count(std::min<long long>(work_steps, room));
+}
+
+// Works and reports every step of group_sets; false when a step's score table
+// cannot be built. Steps that share no sequence run on several threads when they
+// may; a step waits for the last earlier step holding any of its members (that
+// step's alignment is where its rows start). Everything is reported in step
+// order, each step as the one-step-after-another loop reports it.
+bool align_along_tree() {
+  collect_tree_steps();
+  const int count = group_set_count;
+  int first_work = 0;
+  while (first_work < count && !aligns_sequences(tree_steps[first_work])) ++first_work;
+  int work_steps = 0;
+  for (const TreeStep& step : tree_steps) work_steps += aligns_sequences(step) ? 1 : 0;
+  const int threads = tree_step_threads(work_steps);
+  const ScoreTable* table = nullptr;
+  if (threads > 1) {
+#if defined(__GLIBC__)
+    // The freed rows of group_sets would stay with the calling thread's heap,
+    // where the other threads' steps cannot use them: given back first, so that
+    // the steps' memory on every thread takes their place.
+    malloc_trim(0);
+#endif
+    // The table is built once for all, where the first aligning step builds it.
+    for (int s = 0; s < first_work; ++s) report_tree_step(s);
+    if (!build_profile_score_table(step_table)) {
+      tree_steps.clear();
+      step_table.clear();
+      return false;
+    }
+    table = &step_table;
+  } else {
+    first_work = 0;
+  }
+
+  const int run = count - first_work;
+  std::vector<int> waits_for(run, 0);
+  std::vector<std::vector<int>> followers(run);
+  if (threads > 1) {
+    std::vector<int> last_step(static_cast<std::size_t>(seq_count) + 1, -1);
+    std::vector<int> counted(run, -1);  // the step whose wait on it is counted
+    for (int s = 0; s < run; ++s) {
+      const TreeStep& step = tree_steps[first_work + s];
+      if (!aligns_sequences(step)) continue;
+      for (int m : step.members) {
+        const int k = m > 0 ? m : -m;
+        const int d = last_step[k];
+        if (d >= 0 && counted[d] != s) {
+          counted[d] = s;
+          followers[d].push_back(s);
+          ++waits_for[s];
+        }
+        last_step[k] = s;
+      }
+    }
+  }
+  const bool done = run_tree_steps(
+      run, waits_for, followers, threads, [first_work, table](int s) { work_tree_step(first_work + s, table); },
+      [first_work](int s) { return report_tree_step(first_work + s); });
+  tree_steps.clear();
+  step_table.clear();
+  return done;
+}
+
+}  // namespace
+
 int align_progressively(int, const std::string& tree_file) {
   show_info("Start of Multiple Alignment");
   start_working_data();
@@ -176,37 +343,9 @@ int align_progressively(int, const std::string& tree_file) {
   if (seq_count >= 2) free_guide_tree(nullptr);
   show_info("Aligning...");
 
-  for (int s = 1; s <= group_set_count; ++s) {
-    std::vector<int>& row = group_sets[s];
-    int members = 0, c1 = 0, c2 = 0;
-    for (int k = 1; k <= seq_count; ++k) {
-      if (row[k] == 0 || best_identity[k] <= maxdiv) continue;
-      ++members;
-      if (row[k] == 1) ++c1;
-      if (row[k] == 2) ++c2;
-      if (!aligned[k]) {
-        give_output_position(k);
-        aligned[k] = 1;
-      }
-    }
-    int score = members > 0 ? align_profile_groups(row, aligned) : 0;
-    if (score == PROFILE_ALIGN_FAILED) {
-      group_sets.clear();
-      return -1;
-    }
-    if (members > 0 && score > 0) {
-      show_info("Step %d: Sequences:%4d      Score:%d", s, members, score);
-      bool to_log = c1 >= log_min_seqs && c2 >= log_min_seqs;
-      for (int k = 1; k <= seq_count; ++k) {
-        if (row[k] > 0) group_line(step_number, seq_names[k], log_group[k - 1], to_log);
-      }
-      for (int k = 1; k <= seq_count; ++k) {
-        if (row[k] > 0) log_group[k - 1] = step_number;
-      }
-      ++step_number;
-    } else {
-      show_info("Step %d:                     Delayed", s);
-    }
+  if (!align_along_tree()) {
+    group_sets.clear();
+    return -1;
   }
   group_sets.clear();
   saved_weights.assign(seq_weights.begin(), seq_weights.end());

@@ -7,6 +7,10 @@
 // last. seq_count when done; 0 when the tree cannot be used or the user stops;
 // -1 when a step's score table cannot be built.
 int align_progressively(int aligned_count, const std::string& tree_file);
+// True (the program's setting): the guide tree's steps run on no more threads
+// than the memory of the freed tree sets makes room for, so small families stay
+// on one thread. Only tests clear it, to run small families on many threads.
+extern bool tree_steps_within_memory;
 // Adds the sequences after 1..k+1 to that profile one at a time. seq_count, or 0
 // when the tree cannot be used or the user stops; -1 when a step's score table
 // cannot be built.

@@ -116,4 +116,53 @@ TEST_F(AlignmentScoreRows, SameLineAsThePositionByPositionScore) {
   EXPECT_EQ(compared, 60);
 }
 
+// Rows of one length, as every multiple alignment leaves them: the total is then
+// counted by blocks of columns when the penalty is a whole number of hundredths. Ties of
+// every kind: identical rows, columns of one code, columns of gaps only, gap runs
+// of equal lengths ending side by side; penalties whole (10, 3.5, 0, negative)
+// and not (0.1, 3.7: pair by pair).
+TEST_F(AlignmentScoreRows, EqualLengthRowsSameLineAsThePositionByPositionScore) {
+  std::mt19937 rng(77);
+  const float penalties[] = {10.0f, 3.5f, 0.0f, -2.0f, 0.1f, 3.7f};
+  for (int trial = 0; trial < 90; ++trial) {
+    // Now and then a large alphabet: fewer columns are counted at a time.
+    residue_word_count = trial % 10 == 9 ? 1500 : 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 3 : 20));
+    set_gap_codes();
+    const int n = 2 + static_cast<int>(rng() % (trial % 5 == 0 ? 60 : 12));
+    // Rows longer than a block of columns carry their gap runs across blocks.
+    const int len = 1 + static_cast<int>(rng() % (trial % 4 == 1 ? 300 : 50));
+    free_sequence_store(seq_count);
+    alloc_sequence_store(n);
+    seq_count = n;
+    const unsigned copies = rng() % 3;   // 0: rows of their own; else many repeated rows
+    const unsigned gap_block = rng() % 2;  // gaps in shared runs of columns
+    for (int s = 1; s <= n; ++s) {
+      alloc_sequence(s, len);
+      seq_lengths[s] = len;
+      if (copies != 0 && s > 1 && rng() % 3 != 0) {
+        const int from = 1 + static_cast<int>(rng() % (s - 1));
+        for (int p = 1; p <= len; ++p) seq_codes[s][p] = seq_codes[from][p];
+      } else {
+        const unsigned gaps = rng() % 70;
+        for (int p = 1; p <= len; ++p) {
+          const unsigned r = rng() % 100;
+          ResidueCode c = static_cast<ResidueCode>(rng() % residue_word_count);
+          const bool gap = gap_block ? ((p / 4 + s) % 3 == 0 && r < 80) : r < gaps;
+          if (gap) c = static_cast<ResidueCode>(r % 2 == 0 ? new_gap_code : input_gap_code);
+          seq_codes[s][p] = c;
+        }
+      }
+      seq_codes[s][len + 1] = SEQ_END_CODE;
+    }
+    gapopen = penalties[trial % 6];
+    const std::string expected = literal_score_line();
+    for (int threads : {1, 4}) {
+      pair_thread_limit = threads;
+      testing::internal::CaptureStdout();
+      compute_alignment_score();
+      ASSERT_EQ(testing::internal::GetCapturedStdout(), expected) << "trial " << trial << " threads " << threads;
+    }
+  }
+}
+
 }  // namespace
