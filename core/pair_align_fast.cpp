@@ -712,10 +712,12 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
 
 namespace {
 
-// What the calling thread needs of one scored pair.
+// What the calling thread needs of one scored pair: the score for tmat and the
+// pair's line, formatted where the pair was scored.
 struct FastPairResult {
   double score = 0;
   bool partial = false;
+  char line[72] = {};
 };
 
 // Scores pair (i, j) with w, whose first index is built for i when it holds
@@ -746,6 +748,12 @@ FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, 
   if (percent_score && raw != 0) {
     result.score = static_cast<double>(raw) / static_cast<double>(std::min(li, lj)) * 100.0;
   }
+  // An information line keeps 70 characters; the buffer holds 71.
+  if (result.score > 0.1) {
+    std::snprintf(result.line, sizeof result.line, "Sequences (%d:%d) Aligned. Score: %lg", i, j, result.score);
+  } else {
+    std::snprintf(result.line, sizeof result.line, "Sequences (%d:%d) Not Aligned", i, j);
+  }
   return result;
 }
 
@@ -754,12 +762,8 @@ void report_pair(int i, int j, const FastPairResult& result) {
   // Absolute scores above 100 give negative distances; they are kept as they are.
   tmat[i][j] = (100.0 - result.score) / 100.0;
   tmat[j][i] = tmat[i][j];
-  if (result.partial) show_info("(Partial alignment)");
-  if (result.score > 0.1) {
-    show_info("Sequences (%d:%d) Aligned. Score: %lg", i, j, result.score);
-  } else {
-    show_info("Sequences (%d:%d) Not Aligned", i, j);
-  }
+  if (result.partial) show_info_text("(Partial alignment)");
+  show_info_text(result.line);
 }
 
 }  // namespace

@@ -1096,6 +1096,7 @@ StorePairResult align_store_pair(PairWorkspace& ws, const ScoreTable& w, int i, 
 struct FullPairResult {
   bool aligned = false;
   StorePairResult pair;
+  char line[128] = {};  // the pair's line, formatted where the pair was aligned (70 characters kept)
 };
 
 }  // namespace
@@ -1118,6 +1119,9 @@ int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
         if (seq_lengths[i] == 0 || seq_lengths[j] == 0) return result;
         result.aligned = true;
         result.pair = align_store_pair(ws, table, i, j);
+        std::snprintf(result.line, sizeof result.line, "Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d",
+                      i, j, static_cast<int>(result.pair.pcid), result.pair.alignment.score / 100,
+                      result.pair.alignment.length);
         return result;
       },
       [](int i, int j, const FullPairResult& result) {
@@ -1134,8 +1138,7 @@ int align_pairs_full(int first_row, int end_row, int first_col, int end_col) {
           print_pair_path(res.alignment, seq_codes[i].data(), seq_codes[j].data());
           std::printf("identity %d r1 %d r2 %d\n", res.alignment.identities, res.r1, res.r2);
         }
-        show_info("Sequences (%4d:%4d) %%id:  %3d   Score:  %6lld   Len:  %6d", i, j, static_cast<int>(res.pcid),
-                  res.alignment.score / 100, res.alignment.length);
+        show_info_text(result.line);
       });
   return 1;
 }
