@@ -16,10 +16,22 @@ inline void relax() {
 #endif
 }
 
-void member_done(JoinTeam& team) {
-  if (team.running.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    std::lock_guard<std::mutex> hold(team.lock);
-    team.finished.notify_one();
+// Takes and runs items of step number generation until none is left.
+void take_items(JoinTeam& team, unsigned generation, int items, const std::function<void(int, int)>* step,
+                int member) {
+  const std::uint64_t tag = static_cast<std::uint64_t>(generation) << 32;
+  std::uint64_t ticket = team.ticket.load(std::memory_order_acquire);
+  for (;;) {
+    if ((ticket & ~0xffffffffULL) != tag) return;
+    const int item = static_cast<int>(ticket & 0xffffffffULL);
+    if (item >= items) return;
+    if (!team.ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
+                                           std::memory_order_acquire)) {
+      continue;
+    }
+    (*step)(item, member);
+    team.done.fetch_add(1, std::memory_order_acq_rel);
+    ticket = team.ticket.load(std::memory_order_acquire);
   }
 }
 
@@ -31,19 +43,21 @@ void member_loop(JoinTeam& team, int member) {
       relax();
       ++spins;
     }
-    if (team.generation.load(std::memory_order_acquire) == seen) {
+    unsigned generation;
+    int items;
+    const std::function<void(int, int)>* step;
+    {
       std::unique_lock<std::mutex> hold(team.lock);
       team.wake.wait(hold, [&] { return team.generation.load(std::memory_order_acquire) != seen; });
-    }
-    seen = team.generation.load(std::memory_order_acquire);
-    const std::function<void(int)>* step;
-    {
-      std::lock_guard<std::mutex> hold(team.lock);
       if (team.stopping) return;
+      generation = team.generation.load(std::memory_order_acquire);
+      items = team.items;
       step = team.step;
     }
-    (*step)(member);
-    member_done(team);
+    seen = generation;
+    // The step stays alive while an item of it is not done, and an item is
+    // only taken while the step is current.
+    take_items(team, generation, items, step, member);
   }
 }
 
@@ -63,29 +77,25 @@ void start_join_team(JoinTeam& team, int size) {
   }
 }
 
-void run_join_team(JoinTeam& team, const std::function<void(int)>& step) {
+void run_join_team(JoinTeam& team, int items, const std::function<void(int, int)>& step) {
   if (team.size <= 1) {
-    step(0);
+    for (int item = 0; item < items; ++item) step(item, 0);
     return;
   }
+  unsigned generation;
   {
     std::lock_guard<std::mutex> hold(team.lock);
+    generation = team.generation.load(std::memory_order_relaxed) + 1;
     team.step = &step;
-    team.running.store(team.size, std::memory_order_release);
-    team.generation.fetch_add(1, std::memory_order_acq_rel);
+    team.items = items;
+    team.done.store(0, std::memory_order_relaxed);
+    team.ticket.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
+    team.generation.store(generation, std::memory_order_release);
   }
   team.wake.notify_all();
-  step(0);
-  member_done(team);
-  int spins = 0;
-  while (team.running.load(std::memory_order_acquire) != 0 && spins < SPINS) {
-    relax();
-    ++spins;
-  }
-  if (team.running.load(std::memory_order_acquire) != 0) {
-    std::unique_lock<std::mutex> hold(team.lock);
-    team.finished.wait(hold, [&] { return team.running.load(std::memory_order_acquire) == 0; });
-  }
+  take_items(team, generation, items, &step, 0);
+  // Every item is taken; wait for those still in hand.
+  while (team.done.load(std::memory_order_acquire) != items) relax();
 }
 
 void stop_join_team(JoinTeam& team) {

@@ -503,7 +503,6 @@ struct JoinCycle {
   JoinWorkspace* w = nullptr;
   JoinTeam team;
   int members = 1;        // threads of this cycle's steps
-  std::atomic<int> next{0};
   // Sums
   std::vector<int> chunk_first;                    // chunks of slots: chunk c is chunk_first[c]..chunk_first[c+1]-1
   std::vector<std::vector<ChainPiece>> pieces;     // per chunk, in order
@@ -624,13 +623,13 @@ void search_block(JoinCycle& jc, int b, int member) {
   jc.blocks[b] = best;
 }
 
-// Runs step(member) on the cycle's threads: all of the team on large
-// triangles, the calling thread alone on small ones.
-void run_cycle_step(JoinCycle& jc, const std::function<void(int)>& step) {
+// Runs step(item, member) for items 0..items-1 on the cycle's threads: the
+// team on large triangles, the calling thread alone on small ones.
+void run_cycle_step(JoinCycle& jc, int items, const std::function<void(int, int)>& step) {
   if (jc.members > 1) {
-    run_join_team(jc.team, step);
+    run_join_team(jc.team, items, step);
   } else {
-    step(0);
+    for (int item = 0; item < items; ++item) step(item, 0);
   }
 }
 
@@ -659,10 +658,7 @@ double sum_columns(JoinCycle& jc) {
   const int count = static_cast<int>(jc.chunk_first.size()) - 1;
   jc.pieces.resize(count);
   jc.piece_rows.resize(count);
-  jc.next.store(0);
-  run_cycle_step(jc, [&](int member) {
-    for (int c = jc.next.fetch_add(1); c < count; c = jc.next.fetch_add(1)) sum_chunk(jc, c, member);
-  });
+  run_cycle_step(jc, count, [&](int c, int member) { sum_chunk(jc, c, member); });
   // The pieces in order; the running sums at their starts guess the next cycle's binades.
   const double* lower = w.lower.data();
   double s = 0.0;
@@ -706,10 +702,7 @@ void choose_join_pair(JoinCycle& jc, double total, int nodes, int& si, int& sj) 
   split_slots(jc.block_first, slots, parts, [](int q) { return static_cast<double>(q); });
   const int count = static_cast<int>(jc.block_first.size()) - 1;
   jc.blocks.assign(count, BlockBest());
-  jc.next.store(0);
-  run_cycle_step(jc, [&](int member) {
-    for (int b = jc.next.fetch_add(1); b < count; b = jc.next.fetch_add(1)) search_block(jc, b, member);
-  });
+  run_cycle_step(jc, count, [&](int b, int member) { search_block(jc, b, member); });
   double best = 99999.0;
   for (const BlockBest& block : jc.blocks) {
     if (block.q != 0 && block.value < best) {
