@@ -21,8 +21,8 @@ constexpr double TWO_53 = 9007199254740992.0;   // 2^53
 // and never below 2^53 once it has passed it. A negative term or a half-way
 // case marks the piece as off the grid.
 template <typename V, typename M, int W>
-__attribute__((always_inline)) inline void grid_sum_vec(const double* x, std::size_t count, double scale, double& units, double& approx, bool& on_grid) {
-  V vscale, magic, half, vunits = {}, vapprox = {};
+__attribute__((always_inline)) inline void grid_sum_vec(const double* x, std::size_t count, double scale, double& units, bool& on_grid) {
+  V vscale, magic, half, vunits = {}, vmin = {};
   for (int k = 0; k < W; ++k) {
     vscale[k] = scale;
     magic[k] = TWO_52;
@@ -38,14 +38,14 @@ __attribute__((always_inline)) inline void grid_sum_vec(const double* x, std::si
     const V r = (v + magic) - magic;
     const V d = v - r;
     vunits += r;
-    vapprox += t;
-    bad |= (t < zero) | (d == half) | (d == -half);
+    vmin = vmin < t ? vmin : t;
+    bad |= (d == half) | (d == -half);
   }
-  double u = 0.0, a = 0.0;
+  bad |= vmin < zero;
+  double u = 0.0;
   bool ok = true;
   for (int lane = 0; lane < W; ++lane) {
     u += vunits[lane];
-    a += vapprox[lane];
     ok = ok && bad[lane] == 0;
   }
   for (; k < count; ++k) {
@@ -54,11 +54,9 @@ __attribute__((always_inline)) inline void grid_sum_vec(const double* x, std::si
     const double r = (v + TWO_52) - TWO_52;
     const double d = v - r;
     u += r;
-    a += t;
     ok = ok && !(t < 0.0) && d != 0.5 && d != -0.5;
   }
   units = u;
-  approx = a;
   on_grid = ok;
 }
 
@@ -85,16 +83,16 @@ typedef long long Mask2 __attribute__((vector_size(16)));
 typedef double Double4 __attribute__((vector_size(32)));
 typedef long long Mask4 __attribute__((vector_size(32)));
 __attribute__((target("avx2"))) void grid_sum_avx2(const double* x, std::size_t count, double scale, double& units,
-                                                   double& approx, bool& on_grid) {
-  grid_sum_vec<Double4, Mask4, 4>(x, count, scale, units, approx, on_grid);
+                                                   bool& on_grid) {
+  grid_sum_vec<Double4, Mask4, 4>(x, count, scale, units, on_grid);
 }
 __attribute__((target("avx2"))) double approx_sum_avx2(const double* x, std::size_t count) {
   return approx_sum_vec<Double4, 4>(x, count);
 }
 #pragma GCC diagnostic pop
 #else
-void grid_sum_avx2(const double* x, std::size_t count, double scale, double& units, double& approx, bool& on_grid) {
-  grid_sum_vec<Double2, Mask2, 2>(x, count, scale, units, approx, on_grid);
+void grid_sum_avx2(const double* x, std::size_t count, double scale, double& units, bool& on_grid) {
+  grid_sum_vec<Double2, Mask2, 2>(x, count, scale, units, on_grid);
 }
 double approx_sum_avx2(const double* x, std::size_t count) { return approx_sum_vec<Double2, 2>(x, count); }
 #endif
@@ -113,24 +111,44 @@ double plain_chain(const double* x, std::size_t begin, std::size_t end, double s
   return s;
 }
 
-void sum_chain_piece(const double* x, ChainPiece& piece) {
-  const double* terms = x + piece.begin;
-  const std::size_t count = piece.end - piece.begin;
-  int e = 0;
+void start_chain_piece(ChainPiece& piece, std::size_t begin, double guess) {
+  piece.begin = piece.end = begin;
+  piece.guess = guess;
   piece.units = 0.0;
-  if (!binade_of(piece.guess, e)) {
-    piece.on_grid = false;
-    piece.exponent = 0;
-    piece.approx = tree_wide_vectors ? approx_sum_avx2(terms, count) : approx_sum_vec<Double2, 2>(terms, count);
+  piece.approx = 0.0;
+  int e = 0;
+  piece.scaled = binade_of(guess, e);
+  piece.exponent = piece.scaled ? e : 0;
+  piece.on_grid = piece.scaled;
+}
+
+void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
+  const double* terms = x + piece.end;
+  const std::size_t count = end - piece.end;
+  piece.end = end;
+  if (count == 0) return;
+  if (!piece.scaled) {
+    piece.approx += tree_wide_vectors ? approx_sum_avx2(terms, count) : approx_sum_vec<Double2, 2>(terms, count);
     return;
   }
-  piece.exponent = e;
-  const double scale = std::ldexp(1.0, 52 - e);
+  const double scale = std::ldexp(1.0, 52 - piece.exponent);
+  double units = 0.0;
+  bool ok = true;
   if (tree_wide_vectors) {
-    grid_sum_avx2(terms, count, scale, piece.units, piece.approx, piece.on_grid);
+    grid_sum_avx2(terms, count, scale, units, ok);
   } else {
-    grid_sum_vec<Double2, Mask2, 2>(terms, count, scale, piece.units, piece.approx, piece.on_grid);
+    grid_sum_vec<Double2, Mask2, 2>(terms, count, scale, units, ok);
   }
+  piece.units += units;
+  piece.on_grid = piece.on_grid && ok;
+  // The rounded terms tell the piece's sum closely enough for a guess.
+  piece.approx = std::ldexp(piece.units, piece.exponent - 52);
+}
+
+void sum_chain_piece(const double* x, ChainPiece& piece) {
+  const std::size_t end = piece.end;
+  start_chain_piece(piece, piece.begin, piece.guess);
+  extend_chain_piece(x, piece, end);
 }
 
 double join_chain_pieces(const double* x, const std::vector<ChainPiece>& pieces, double start,

@@ -20,16 +20,21 @@ struct ChainPiece {
   std::size_t begin = 0, end = 0;  // terms x[begin..end) of the chain
   double guess = 0.0;              // the running sum expected at begin (only the speed depends on it)
   int exponent = 0;                // the binade the terms were rounded for
+  bool scaled = false;             // the guess gave a usable binade
   bool on_grid = false;            // units holds the rounded terms' sum: all terms non-negative, no half-way case
   double units = 0.0;              // the sum of rint(x / 2^(exponent-52)) over the piece
-  double approx = 0.0;             // the terms' sum in any order, to guess the next pieces' binades
+  double approx = 0.0;             // about the terms' sum, to guess the next pieces' binades
 };
 
 // Terms x[begin..end) added one by one to s.
 double plain_chain(const double* x, std::size_t begin, std::size_t end, double s);
 
-// Sums the piece's terms on the grid of the binade of piece.guess (filling
-// exponent, on_grid, units and approx).
+// An empty piece at begin whose running sum is expected to be guess.
+void start_chain_piece(ChainPiece& piece, std::size_t begin, double guess);
+// Adds the terms x[piece.end..end) to the piece.
+void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end);
+// Sums the piece's terms x[begin..end) on the grid of the binade of
+// piece.guess (filling exponent, on_grid, units and approx).
 void sum_chain_piece(const double* x, ChainPiece& piece);
 
 // The chain from start over the pieces in order (consecutive, each already

@@ -559,35 +559,31 @@ void sum_chunk(JoinCycle& jc, int c, int member) {
   std::vector<int>& rows = jc.piece_rows[c];
   pieces.clear();
   rows.clear();
-  double guess = w.chain_guess[r0];
-  int q = r0;
-  while (q < r1) {
-    // A piece of whole rows, at least PIECE_CELLS cells where the chunk has them.
-    int end = q;
-    while (end < r1 && first_cell(end + 1) - first_cell(q) < PIECE_CELLS) ++end;
-    if (end < r1) ++end;
-    ChainPiece piece;
-    piece.begin = first_cell(q);
-    piece.end = first_cell(end);
-    piece.guess = guess;
-    sum_chain_piece(lower, piece);
-    guess += piece.approx;
-    pieces.push_back(piece);
-    rows.push_back(q);
-    // The piece's rows for the column sums, four chains at a time.
-    for (int g = q; g < end; g += 4) {
-      const int count = std::min(4, end - g);
-      double chains[4];
-      row_chains(lower, g, count, chains);
-      for (int m = 0; m < count; ++m) {
-        const int row = g + m;
-        if (dead[row] != 0.0) continue;
-        add_row(sums, lower + first_cell(row) + (r0 - 1), row - r0);
-        sums[row - r0] = chains[m];
+  // Pieces of whole rows of at least PIECE_CELLS cells (the last may be
+  // shorter), each summed as its rows come; the rows' chains go four at a time.
+  ChainPiece piece;
+  start_chain_piece(piece, first_cell(r0), w.chain_guess[r0]);
+  rows.push_back(r0);
+  for (int g = r0; g < r1; g += 4) {
+    const int count = std::min(4, r1 - g);
+    for (int row = g; row < g + count; ++row) {
+      extend_chain_piece(lower, piece, first_cell(row + 1));
+      if (piece.end - piece.begin >= PIECE_CELLS && row + 1 < r1) {
+        pieces.push_back(piece);
+        start_chain_piece(piece, piece.end, piece.guess + piece.approx);
+        rows.push_back(row + 1);
       }
     }
-    q = end;
+    double chains[4];
+    row_chains(lower, g, count, chains);
+    for (int m = 0; m < count; ++m) {
+      const int row = g + m;
+      if (dead[row] != 0.0) continue;
+      add_row(sums, lower + first_cell(row) + (r0 - 1), row - r0);
+      sums[row - r0] = chains[m];
+    }
   }
+  pieces.push_back(piece);
   rows.push_back(r1);
   for (int row = r1; row <= slots; ++row) {
     if (dead[row] != 0.0) continue;
@@ -809,9 +805,10 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
   jc.local.resize(jc.team.size);
 
   for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
-    // Dropping merged slots keeps the rows dense; it costs one copy of the
-    // triangle, so it waits until a quarter of the slots are dead.
-    if (dead_slots > 16 && dead_slots * 4 > w.slots) {
+    // Dropping merged slots keeps the rows dense: every cycle reads the
+    // triangle two or three times, a drop copies it once, so it comes when a
+    // sixteenth of the slots are dead.
+    if (dead_slots > 16 && dead_slots * 16 > w.slots) {
       drop_dead_slots(w);
       dead_slots = 0;
     }

@@ -38,7 +38,7 @@ struct WideVectors {
 // the given way, and joins them.
 enum class Guess { exact, near, half, random, zero };
 
-double sum_in_pieces(const std::vector<double>& x, double start, Guess how, std::mt19937& gen) {
+double sum_in_pieces(const std::vector<double>& x, double start, Guess how, std::mt19937& gen, int* on_grid = nullptr) {
   std::vector<ChainPiece> pieces;
   std::size_t at = 0;
   double running = start;
@@ -55,6 +55,7 @@ double sum_in_pieces(const std::vector<double>& x, double start, Guess how, std:
       case Guess::zero: piece.guess = 0.0; break;
     }
     sum_chain_piece(x.data(), piece);
+    if (on_grid != nullptr && piece.on_grid) ++*on_grid;
     pieces.push_back(piece);
     running = plain_chain(x.data(), piece.begin, piece.end, running);
     at += len;
@@ -97,6 +98,18 @@ TEST(ChainPieces, GiveThePlainChainsDoubleOnEveryKindOfTerm) {
       {"near powers of two", [&] { return std::ldexp(1.0, static_cast<int>(gen() % 8)) - std::ldexp(1.0, -40); }},
   };
   const Guess guesses[] = {Guess::exact, Guess::near, Guess::half, Guess::random, Guess::zero};
+  // Well-guessed pieces of ordinary distances are summed on the grid (the
+  // comparisons below test that path, not only the plain one).
+  {
+    std::vector<double> x(20000);
+    for (double& t : x) t = unit(gen);
+    for (bool wide : {false, true}) {
+      WideVectors loops(wide);
+      int on_grid = 0;
+      EXPECT_EQ(bits(sum_in_pieces(x, 1.0, Guess::exact, gen, &on_grid)), bits(plain_chain(x.data(), 0, x.size(), 1.0)));
+      EXPECT_GT(on_grid, 20);
+    }
+  }
   for (const Kind& kind : kinds) {
     for (int round = 0; round < 12; ++round) {
       const std::size_t count = 1 + gen() % 5000;
