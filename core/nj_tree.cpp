@@ -648,7 +648,7 @@ void split_slots(std::vector<int>& first, int slots, int parts, Weight weight) {
 // triangle (returned).
 double sum_columns(JoinCycle& jc) {
   JoinWorkspace& w = *jc.w;
-  const int chunks = jc.members > 1 ? 4 * jc.members : 1;
+  const int chunks = jc.members > 1 ? 8 * jc.members : 1;
   // Every slot costs its row and its column: about the same for all.
   split_slots(jc.chunk_first, w.slots, chunks, [](int) { return 1.0; });
   const int count = static_cast<int>(jc.chunk_first.size()) - 1;
@@ -694,7 +694,7 @@ void choose_join_pair(JoinCycle& jc, double total, int nodes, int& si, int& sj) 
     if (dead[q] != 0.0) continue;
     if (si == 0) si = q; else sj = q;
   }
-  const int parts = jc.members > 1 ? 8 * jc.members : 1;
+  const int parts = jc.members > 1 ? 16 * jc.members : 1;
   split_slots(jc.block_first, slots, parts, [](int q) { return static_cast<double>(q); });
   const int count = static_cast<int>(jc.block_first.size()) - 1;
   jc.blocks.assign(count, BlockBest());
