@@ -578,7 +578,10 @@ void sum_chunk(JoinCycle& jc, int c, int member) {
     row_chains(lower, g, count, chains);
     for (int m = 0; m < count; ++m) {
       const int row = g + m;
-      if (dead[row] != 0.0) continue;
+      if (dead[row] != 0.0) {
+        sums[row - r0] = 0.0;  // never read: a merged slot's criteria are +infinity
+        continue;
+      }
       add_row(sums, lower + first_cell(row) + (r0 - 1), row - r0);
       sums[row - r0] = chains[m];
     }
