@@ -2,6 +2,7 @@
 
 #include "core/join_team.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -19,6 +20,7 @@ inline void relax() {
 // Takes and runs items of step number generation until none is left.
 void take_items(JoinTeam& team, unsigned generation, int items, const std::function<void(int, int)>* step,
                 int member) {
+  if (member >= team.active.load(std::memory_order_relaxed)) return;
   const std::uint64_t tag = static_cast<std::uint64_t>(generation) << 32;
   std::uint64_t ticket = team.ticket.load(std::memory_order_acquire);
   for (;;) {
@@ -38,7 +40,9 @@ void take_items(JoinTeam& team, unsigned generation, int items, const std::funct
 void member_loop(JoinTeam& team, int member) {
   unsigned seen = 0;
   for (;;) {
-    int spins = 0;
+    // A member the team does not use for now sleeps rather than spins, leaving
+    // its core to the threads that work.
+    int spins = member < team.active.load(std::memory_order_relaxed) ? 0 : SPINS;
     while (team.generation.load(std::memory_order_acquire) == seen && spins < SPINS) {
       relax();
       ++spins;
@@ -75,6 +79,8 @@ void start_join_team(JoinTeam& team, int size) {
     }
     team.size = m + 1;
   }
+  team.active.store(team.size, std::memory_order_relaxed);
+  team.strikes = team.calm = 0;
 }
 
 void run_join_team(JoinTeam& team, int items, const std::function<void(int, int)>& step) {
@@ -93,9 +99,29 @@ void run_join_team(JoinTeam& team, int items, const std::function<void(int, int)
     team.generation.store(generation, std::memory_order_release);
   }
   team.wake.notify_all();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   take_items(team, generation, items, &step, 0);
+  const Clock::time_point own = Clock::now();
   // Every item is taken; wait for those still in hand.
   while (team.done.load(std::memory_order_acquire) != items) relax();
+  const Clock::duration waited = Clock::now() - own;
+  // Waiting longer than working, and for more than a tenth of a millisecond,
+  // three steps in a row: half the members; a long calm stretch: twice as many.
+  const int active = team.active.load(std::memory_order_relaxed);
+  if (waited > own - start && waited > std::chrono::microseconds(100)) {
+    team.calm = 0;
+    if (++team.strikes >= 3 && active > 1) {
+      team.active.store(active / 2, std::memory_order_relaxed);
+      team.strikes = 0;
+    }
+  } else {
+    team.strikes = 0;
+    if (++team.calm >= 200 && active < team.size) {
+      team.active.store(std::min(team.size, active * 2), std::memory_order_relaxed);
+      team.calm = 0;
+    }
+  }
 }
 
 void stop_join_team(JoinTeam& team) {

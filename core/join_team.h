@@ -5,9 +5,15 @@
 // not given a core by the system) finds no item left and does nothing, so the
 // calling thread never waits for a member that has no item in hand. Members
 // wait for the next step spinning a short while, then sleeping.
+//
+// On a machine busier than its cores, a member the system has put aside with an
+// item in hand holds up the whole step. When the calling thread keeps waiting
+// longer for the items in other hands than it took for its own, the team uses
+// fewer members for a while (the results never depend on who computes what).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +34,9 @@ struct JoinTeam {
   bool stopping = false;
   const std::function<void(int, int)>* step = nullptr;  // step(item, member)
   int size = 1;
+  std::atomic<int> active{1};        // members 0..active-1 take items
+  int strikes = 0;                   // steps in a row that waited too long
+  int calm = 0;                      // steps in a row that did not
 };
 
 // Starts members 1..size-1 (fewer when the system gives fewer threads).

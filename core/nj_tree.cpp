@@ -489,7 +489,7 @@ namespace {
 // order, a later one only when its value is strictly smaller.
 
 constexpr std::size_t PIECE_CELLS = 2048;      // least cells of a piece of S
-constexpr std::size_t TEAM_CELLS = 1u << 16;   // fewer cells: one thread does the cycle
+constexpr std::size_t TEAM_CELLS = 1u << 17;   // fewer cells: one thread does the cycle
 
 std::size_t first_cell(int q) { return q >= 2 ? static_cast<std::size_t>(q - 1) * (q - 2) / 2 : 0; }
 
@@ -651,7 +651,9 @@ void split_slots(std::vector<int>& first, int slots, int parts, Weight weight) {
 // triangle (returned).
 double sum_columns(JoinCycle& jc) {
   JoinWorkspace& w = *jc.w;
-  const int chunks = jc.members > 1 ? 8 * jc.members : 1;
+  // Chunks of at least 64 columns: a narrower strip pays more for its loop than
+  // for its adds.
+  const int chunks = jc.members > 1 ? std::max(1, std::min(8 * jc.members, w.slots / 64)) : 1;
   // Every slot costs its row and its column: about the same for all.
   split_slots(jc.chunk_first, w.slots, chunks, [](int) { return 1.0; });
   const int count = static_cast<int>(jc.chunk_first.size()) - 1;
