@@ -241,8 +241,9 @@ int compute_divergence_distances(std::FILE* report) {
   build_alignment_codes(range_codes);
   JoinWorkspace w;
   prepare_join_workspace(w, n);
+  // The compared site counts are only reported; without a report they are not kept.
   divergence_workspace(range_codes, column_index, tossgaps ? &gap_columns : nullptr, w, range_site_codes,
-                       &range_compared);
+                       report != nullptr ? &range_compared : nullptr);
 
   for (int a = 1; a < n; ++a) {
     for (int b = a + 1; b <= n; ++b) {
@@ -255,6 +256,11 @@ int compute_divergence_distances(std::FILE* report) {
       }
     }
   }
+  // The codes and counts serve this computation only; the joining that follows
+  // does better with the memory.
+  release(range_site_codes);
+  release(range_compared);
+  release(range_codes);
   return 0;
 }
 
@@ -511,7 +517,7 @@ struct JoinCycle {
   // Search
   std::vector<int> block_first;
   std::vector<BlockBest> blocks;
-  std::vector<std::vector<double>> numerators;     // per member
+  std::vector<std::vector<double>> numerators;     // per member from 1 (member 0 uses w.numerators)
   std::vector<std::vector<double>> local;          // per member: the column sums of its chunk
   double total = 0.0, nm2 = 0.0, divisor = 0.0;
 };
@@ -601,7 +607,7 @@ void search_block(JoinCycle& jc, int b, int member) {
   const double* lower = w.lower.data();
   const double* sums = w.column_sums.data();
   const double* dead = w.dead.data();
-  double* numerators = jc.numerators[member].data();
+  double* numerators = member == 0 ? w.numerators.data() : jc.numerators[member].data();
   BlockBest best;
   for (int q = jc.block_first[b]; q < jc.block_first[b + 1]; ++q) {
     if (dead[q] != 0.0) continue;
@@ -659,6 +665,13 @@ double sum_columns(JoinCycle& jc) {
   const int count = static_cast<int>(jc.chunk_first.size()) - 1;
   jc.pieces.resize(count);
   jc.piece_rows.resize(count);
+  // Room for every piece a chunk can make (no member thread allocates).
+  for (int c = 0; c < count; ++c) {
+    const std::size_t cells = first_cell(jc.chunk_first[c + 1]) - first_cell(jc.chunk_first[c]);
+    const std::size_t most = cells / PIECE_CELLS + 2;  // every piece but the last has PIECE_CELLS cells or more
+    jc.pieces[c].reserve(most);
+    jc.piece_rows[c].reserve(most + 1);
+  }
   run_cycle_step(jc, count, [&](int c, int member) { sum_chunk(jc, c, member); });
   // The pieces in order; the running sums at their starts guess the next cycle's binades.
   const double* lower = w.lower.data();
@@ -806,8 +819,15 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
   jc.w = &w;
   const long long cells = static_cast<long long>(n_seqs) * (n_seqs - 1) / 2;
   if (w.threads > 1 && cells >= static_cast<long long>(TEAM_CELLS)) start_join_team(jc.team, w.threads);
-  jc.numerators.assign(jc.team.size, std::vector<double>(n_seqs + 4, 0.0));
+  // The members' storage is made here, so that no member thread allocates
+  // (each would get a heap arena of its own); the calling thread uses
+  // w.numerators.
+  jc.numerators.resize(jc.team.size);
   jc.local.resize(jc.team.size);
+  for (int m = 0; m < jc.team.size; ++m) {
+    if (m > 0) jc.numerators[m].assign(n_seqs + 4, 0.0);
+    jc.local[m].reserve(n_seqs + 4);
+  }
 
   for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
     // Dropping merged slots keeps the rows dense: every cycle reads the
