@@ -120,6 +120,10 @@ void start_chain_piece(ChainPiece& piece, std::size_t begin, double guess) {
   piece.scaled = binade_of(guess, e);
   piece.exponent = piece.scaled ? e : 0;
   piece.on_grid = piece.scaled;
+  if (piece.scaled) {
+    piece.scale = std::ldexp(1.0, 52 - e);
+    piece.unit = std::ldexp(1.0, e - 52);
+  }
 }
 
 void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
@@ -131,7 +135,7 @@ void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
     piece.approx += tree_wide_vectors ? approx_sum_avx2(terms, count) : approx_sum_vec<Double2, 2>(terms, count);
     return;
   }
-  const double scale = std::ldexp(1.0, 52 - piece.exponent);
+  const double scale = piece.scale;
   double units = 0.0;
   bool ok = true;
   if (tree_wide_vectors) {
@@ -142,7 +146,7 @@ void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
   piece.units += units;
   piece.on_grid = piece.on_grid && ok;
   // The rounded terms tell the piece's sum closely enough for a guess.
-  piece.approx = std::ldexp(piece.units, piece.exponent - 52);
+  piece.approx = piece.units * piece.unit;
 }
 
 void sum_chain_piece(const double* x, ChainPiece& piece) {

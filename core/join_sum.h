@@ -21,6 +21,7 @@ struct ChainPiece {
   double guess = 0.0;              // the running sum expected at begin (only the speed depends on it)
   int exponent = 0;                // the binade the terms were rounded for
   bool scaled = false;             // the guess gave a usable binade
+  double scale = 0.0, unit = 0.0;  // 2^(52-exponent) and 2^(exponent-52)
   bool on_grid = false;            // units holds the rounded terms' sum: all terms non-negative, no half-way case
   double units = 0.0;              // the sum of rint(x / 2^(exponent-52)) over the piece
   double approx = 0.0;             // about the terms' sum, to guess the next pieces' binades
