@@ -7,10 +7,15 @@
 #include "core/nj_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "core/join_sum.h"
+#include "core/join_team.h"
 #include "core/messages.h"
+#include "core/pair_stage.h"
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -236,8 +241,9 @@ int compute_divergence_distances(std::FILE* report) {
   build_alignment_codes(range_codes);
   JoinWorkspace w;
   prepare_join_workspace(w, n);
+  // The compared site counts are only reported; without a report they are not kept.
   divergence_workspace(range_codes, column_index, tossgaps ? &gap_columns : nullptr, w, range_site_codes,
-                       &range_compared);
+                       report != nullptr ? &range_compared : nullptr);
 
   for (int a = 1; a < n; ++a) {
     for (int b = a + 1; b <= n; ++b) {
@@ -250,6 +256,11 @@ int compute_divergence_distances(std::FILE* report) {
       }
     }
   }
+  // The codes and counts serve this computation only; the joining that follows
+  // does better with the memory.
+  release(range_site_codes);
+  release(range_compared);
+  release(range_codes);
   return 0;
 }
 
@@ -327,18 +338,18 @@ bool criterion_numerators_vec(const double* row, const double* sums, const doubl
   return hit;
 }
 
-// sums[1..q-1] += row[1..q-1].
+// sums[0..count-1] += row[0..count-1].
 template <typename V, int W>
-void add_row_vec(double* sums, const double* row, int q) {
-  int p = 1;
-  for (; p + W <= q; p += W) {
+void add_row_vec(double* sums, const double* row, int count) {
+  int p = 0;
+  for (; p + W <= count; p += W) {
     V a, b;
     __builtin_memcpy(&a, sums + p, sizeof a);
     __builtin_memcpy(&b, row + p, sizeof b);
     a += b;
     __builtin_memcpy(sums + p, &a, sizeof a);
   }
-  for (; p < q; ++p) sums[p] += row[p];
+  for (; p < count; ++p) sums[p] += row[p];
 }
 
 typedef double Double2 __attribute__((vector_size(16)));
@@ -354,8 +365,8 @@ __attribute__((target("avx2"))) bool criterion_numerators_avx2(const double* row
                                                                double total, double nm2, double limit) {
   return criterion_numerators_vec<Double4, Mask4, 4>(row, sums, dead, out, q, rb, total, nm2, limit);
 }
-__attribute__((target("avx2"))) void add_row_avx2(double* sums, const double* row, int q) {
-  add_row_vec<Double4, 4>(sums, row, q);
+__attribute__((target("avx2"))) void add_row_avx2(double* sums, const double* row, int count) {
+  add_row_vec<Double4, 4>(sums, row, count);
 }
 #pragma GCC diagnostic pop
 #else
@@ -372,11 +383,12 @@ bool criterion_numerators(const double* row, const double* sums, const double* d
   return criterion_numerators_vec<Double2, Mask2, 2>(row, sums, dead, out, q, rb, total, nm2, limit);
 }
 
-void add_row(double* sums, const double* row, int q) {
+void add_row(double* sums, const double* row, int count) {
+  if (count <= 0) return;
   if (tree_wide_vectors) {
-    add_row_avx2(sums, row, q);
+    add_row_avx2(sums, row, count);
   } else {
-    add_row_vec<Double2, 2>(sums, row, q);
+    add_row_vec<Double2, 2>(sums, row, count);
   }
 }
 
@@ -402,6 +414,9 @@ void drop_dead_slots(JoinWorkspace& w) {
   w.lower.resize(at);
   for (int q = 1; q <= kept; ++q) {
     w.slot_index[q] = w.slot_index[old_slot[q]];
+    // The running sum of S before a row is the same without the dropped
+    // slots' cells, which were all +0.0.
+    if (!w.chain_guess.empty()) w.chain_guess[q] = w.chain_guess[old_slot[q]];
     w.dead[q] = 0.0;
     w.row_start[q] = q >= 2 ? static_cast<std::size_t>(q - 1) * (q - 2) / 2 - 1 : 0;
   }
@@ -462,28 +477,219 @@ int latest_row_with(const TreeRows& rows, int before, int index) {
 
 namespace {
 
-// Column sums of the live slots into w.column_sums and the sum of the triangle,
-// in one pass over the lower triangle: row q brings D(p,q) for p < q, which is
-// term p of column q and term q of column p, so every column receives its terms
-// in ascending order.
-double sum_columns(JoinWorkspace& w) {
+// ---- The sums and the pair search of one cycle, shared among threads ----------
+//
+// Rows are contiguous in w.lower (row q holds cells (q-1)(q-2)/2 .. +q-2), so S
+// is one chain over the whole array: the cells of merged slots are +0.0 and
+// leave it unchanged. It is summed in pieces of whole rows on the grid of a
+// guessed binade (core/join_sum.h), the guesses coming from the previous
+// cycle's running sums at the same rows, and the pieces are joined in order.
+//
+// The column sums are split by columns: a chunk of slots r0..r1-1 forms the
+// sums of its own columns, each from the terms of its own row (a chain along the
+// row) and then from the rows below it in order, so every column still gets its
+// terms k ascending. The chunk also sums its rows' pieces of S.
+//
+// The search is split by rows: each block of rows finds its first pair of
+// smallest criterion with its own running best, and the blocks are taken in
+// order, a later one only when its value is strictly smaller.
+
+constexpr std::size_t PIECE_CELLS = 2048;      // least cells of a piece of S
+constexpr std::size_t TEAM_CELLS = 1u << 17;   // fewer cells: one thread does the cycle
+
+std::size_t first_cell(int q) { return q >= 2 ? static_cast<std::size_t>(q - 1) * (q - 2) / 2 : 0; }
+
+struct BlockBest {
+  double value = 99999.0;
+  double numerator = std::numeric_limits<double>::infinity();
+  int p = 0, q = 0;
+};
+
+struct JoinCycle {
+  JoinWorkspace* w = nullptr;
+  JoinTeam team;
+  int members = 1;        // threads of this cycle's steps
+  // Sums
+  std::vector<int> chunk_first;                    // chunks of slots: chunk c is chunk_first[c]..chunk_first[c+1]-1
+  std::vector<std::vector<ChainPiece>> pieces;     // per chunk, in order
+  std::vector<std::vector<int>> piece_rows;        // per chunk: the first row of each piece, then the chunk's end
+  std::vector<double> starts;                      // scratch of the joining of the pieces
+  // Search
+  std::vector<int> block_first;
+  std::vector<BlockBest> blocks;
+  std::vector<std::vector<double>> numerators;     // per member from 1 (member 0 uses w.numerators)
+  std::vector<std::vector<double>> local;          // per member: the column sums of its chunk
+  double total = 0.0, nm2 = 0.0, divisor = 0.0;
+};
+
+// Chains of the rows q..q+count-1 (count <= 4) from 0, each p ascending, run
+// side by side: row q+m's chain into out[m].
+void row_chains(const double* lower, int q, int count, double* out) {
+  const double* r[4];
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int m = 0; m < count; ++m) r[m] = lower + first_cell(q + m);
+  // Columns 0..q-2 (cell offsets) are shared by every row of the group.
+  const int shared = q - 1;
+  if (count == 4) {
+    for (int p = 0; p < shared; ++p) {
+      s[0] += r[0][p];
+      s[1] += r[1][p];
+      s[2] += r[2][p];
+      s[3] += r[3][p];
+    }
+  } else {
+    for (int m = 0; m < count; ++m) {
+      for (int p = 0; p < shared; ++p) s[m] += r[m][p];
+    }
+  }
+  for (int m = 1; m < count; ++m) {
+    for (int p = shared; p < q - 1 + m; ++p) s[m] += r[m][p];
+  }
+  for (int m = 0; m < count; ++m) out[m] = s[m];
+}
+
+// Column sums of the chunk's slots r0..r1-1 and the pieces of S of its rows.
+void sum_chunk(JoinCycle& jc, int c, int member) {
+  JoinWorkspace& w = *jc.w;
+  const int r0 = jc.chunk_first[c], r1 = jc.chunk_first[c + 1];
   const int slots = w.slots;
   const double* lower = w.lower.data();
-  double* sums = w.column_sums.data();
   const double* dead = w.dead.data();
-  double total = 0.0;
-  for (int q = 1; q <= slots; ++q) {
+  // The chunk's sums are formed in storage of the thread's own, so that
+  // neighbouring chunks never write the same cache line, and copied at the end:
+  // local[m] is the sum of column r0 + m.
+  std::vector<double>& local = jc.local[member];
+  local.resize(static_cast<std::size_t>(r1 - r0));
+  double* sums = local.data();
+  std::vector<ChainPiece>& pieces = jc.pieces[c];
+  std::vector<int>& rows = jc.piece_rows[c];
+  pieces.clear();
+  rows.clear();
+  // Pieces of whole rows of at least PIECE_CELLS cells (the last may be
+  // shorter), each summed as its rows come; the rows' chains go four at a time.
+  ChainPiece piece;
+  start_chain_piece(piece, first_cell(r0), w.chain_guess[r0]);
+  rows.push_back(r0);
+  for (int g = r0; g < r1; g += 4) {
+    const int count = std::min(4, r1 - g);
+    for (int row = g; row < g + count; ++row) {
+      extend_chain_piece(lower, piece, first_cell(row + 1));
+      if (piece.end - piece.begin >= PIECE_CELLS && row + 1 < r1) {
+        pieces.push_back(piece);
+        start_chain_piece(piece, piece.end, piece.guess + piece.approx);
+        rows.push_back(row + 1);
+      }
+    }
+    double chains[4];
+    row_chains(lower, g, count, chains);
+    for (int m = 0; m < count; ++m) {
+      const int row = g + m;
+      if (dead[row] != 0.0) {
+        sums[row - r0] = 0.0;  // never read: a merged slot's criteria are +infinity
+        continue;
+      }
+      add_row(sums, lower + first_cell(row) + (r0 - 1), row - r0);
+      sums[row - r0] = chains[m];
+    }
+  }
+  pieces.push_back(piece);
+  rows.push_back(r1);
+  for (int row = r1; row <= slots; ++row) {
+    if (dead[row] != 0.0) continue;
+    add_row(sums, lower + first_cell(row) + (r0 - 1), r1 - r0);
+  }
+  std::copy(local.begin(), local.end(), w.column_sums.begin() + r0);
+}
+
+// The first pair of smallest criterion in block b (rows block_first[b]..).
+void search_block(JoinCycle& jc, int b, int member) {
+  JoinWorkspace& w = *jc.w;
+  const double* lower = w.lower.data();
+  const double* sums = w.column_sums.data();
+  const double* dead = w.dead.data();
+  double* numerators = member == 0 ? w.numerators.data() : jc.numerators[member].data();
+  BlockBest best;
+  for (int q = jc.block_first[b]; q < jc.block_first[b + 1]; ++q) {
     if (dead[q] != 0.0) continue;
     const double* row = lower + w.row_start[q];
-    double column_q = 0.0;
+    if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], jc.total, jc.nm2, best.numerator)) continue;
     for (int p = 1; p < q; ++p) {
-      total += row[p];
-      column_q += row[p];
+      if (numerators[p] < best.numerator) {
+        const double value = numerators[p] / jc.divisor;
+        if (value < best.value) {
+          best.value = value;
+          best.numerator = numerators[p];
+          best.p = p;
+          best.q = q;
+        }
+      }
     }
-    add_row(sums, row, q);
-    sums[q] = column_q;
   }
-  return total;
+  jc.blocks[b] = best;
+}
+
+// Runs step(item, member) for items 0..items-1 on the cycle's threads: the
+// team on large triangles, the calling thread alone on small ones.
+void run_cycle_step(JoinCycle& jc, int items, const std::function<void(int, int)>& step) {
+  if (jc.members > 1) {
+    run_join_team(jc.team, items, step);
+  } else {
+    for (int item = 0; item < items; ++item) step(item, 0);
+  }
+}
+
+// Splits slots 1..slots into parts of about equal weight, weight(q) for slot q.
+template <typename Weight>
+void split_slots(std::vector<int>& first, int slots, int parts, Weight weight) {
+  double all = 0.0;
+  for (int q = 1; q <= slots; ++q) all += weight(q);
+  first.assign(1, 1);
+  double so_far = 0.0;
+  for (int q = 1; q <= slots; ++q) {
+    so_far += weight(q);
+    const int part = static_cast<int>(first.size());
+    if (part < parts && so_far >= all * part / parts && q < slots) first.push_back(q + 1);
+  }
+  first.push_back(slots + 1);
+}
+
+// Column sums of the live slots into w.column_sums and the sum S of the
+// triangle (returned).
+double sum_columns(JoinCycle& jc) {
+  JoinWorkspace& w = *jc.w;
+  // Chunks of at least 64 columns: a narrower strip pays more for its loop than
+  // for its adds.
+  const int chunks = jc.members > 1 ? std::max(1, std::min(8 * jc.members, w.slots / 64)) : 1;
+  // Every slot costs its row and its column: about the same for all.
+  split_slots(jc.chunk_first, w.slots, chunks, [](int) { return 1.0; });
+  const int count = static_cast<int>(jc.chunk_first.size()) - 1;
+  jc.pieces.resize(count);
+  jc.piece_rows.resize(count);
+  // Room for every piece a chunk can make (no member thread allocates).
+  for (int c = 0; c < count; ++c) {
+    const std::size_t cells = first_cell(jc.chunk_first[c + 1]) - first_cell(jc.chunk_first[c]);
+    const std::size_t most = cells / PIECE_CELLS + 2;  // every piece but the last has PIECE_CELLS cells or more
+    jc.pieces[c].reserve(most);
+    jc.piece_rows[c].reserve(most + 1);
+  }
+  run_cycle_step(jc, count, [&](int c, int member) { sum_chunk(jc, c, member); });
+  // The pieces in order; the running sums at their starts guess the next cycle's binades.
+  const double* lower = w.lower.data();
+  double s = 0.0;
+  for (int c = 0; c < count; ++c) {
+    const std::vector<ChainPiece>& pieces = jc.pieces[c];
+    const std::vector<int>& rows = jc.piece_rows[c];
+    const double end = join_chain_pieces(lower, pieces, s, &jc.starts);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const double cells = static_cast<double>(pieces[k].end - pieces[k].begin);
+      for (int q = rows[k]; q < rows[k + 1]; ++q) {
+        const double part = cells > 0 ? static_cast<double>(first_cell(q) - pieces[k].begin) / cells : 0.0;
+        w.chain_guess[q] = jc.starts[k] + pieces[k].approx * part;
+      }
+    }
+    s = end;
+  }
+  return s;
 }
 
 // The slots si < sj of the pair with the smallest criterion among nodes live
@@ -492,15 +698,13 @@ double sum_columns(JoinWorkspace& w) {
 // rounded division is monotonic, so a numerator not below the best one cannot
 // give a smaller value: only the others are divided and compared as the
 // criterion itself.
-void choose_join_pair(JoinWorkspace& w, double total, int nodes, int& si, int& sj) {
+void choose_join_pair(JoinCycle& jc, double total, int nodes, int& si, int& sj) {
+  JoinWorkspace& w = *jc.w;
   const int slots = w.slots;
-  const double* lower = w.lower.data();
-  const double* sums = w.column_sums.data();
   const double* dead = w.dead.data();
-  const double nm2 = static_cast<double>(nodes - 2);
-  const double divisor = 2.0 * (nodes - 2);
-  double best = 99999.0;
-  double best_numerator = std::numeric_limits<double>::infinity();
+  jc.total = total;
+  jc.nm2 = static_cast<double>(nodes - 2);
+  jc.divisor = 2.0 * (nodes - 2);
   // Should no value fall below the starting best, the first pair is taken.
   si = 0;
   sj = 0;
@@ -508,21 +712,17 @@ void choose_join_pair(JoinWorkspace& w, double total, int nodes, int& si, int& s
     if (dead[q] != 0.0) continue;
     if (si == 0) si = q; else sj = q;
   }
-  for (int q = 2; q <= slots; ++q) {
-    if (dead[q] != 0.0) continue;
-    const double* row = lower + w.row_start[q];
-    double* numerators = w.numerators.data();
-    if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], total, nm2, best_numerator)) continue;
-    for (int p = 1; p < q; ++p) {
-      if (numerators[p] < best_numerator) {
-        const double value = numerators[p] / divisor;
-        if (value < best) {
-          best = value;
-          best_numerator = numerators[p];
-          si = p;
-          sj = q;
-        }
-      }
+  const int parts = jc.members > 1 ? 16 * jc.members : 1;
+  split_slots(jc.block_first, slots, parts, [](int q) { return static_cast<double>(q); });
+  const int count = static_cast<int>(jc.block_first.size()) - 1;
+  jc.blocks.assign(count, BlockBest());
+  run_cycle_step(jc, count, [&](int b, int member) { search_block(jc, b, member); });
+  double best = 99999.0;
+  for (const BlockBest& block : jc.blocks) {
+    if (block.q != 0 && block.value < best) {
+      best = block.value;
+      si = block.p;
+      sj = block.q;
     }
   }
 }
@@ -610,22 +810,39 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
   w.dead.assign(n_seqs + 4, 0.0);
   w.column_sums.assign(n_seqs + 4, 0.0);
   w.numerators.assign(n_seqs + 4, 0.0);
+  w.chain_guess.assign(n_seqs + 4, 0.0);
   const double infinity = std::numeric_limits<double>::infinity();
   int nodes = n_seqs;
   int dead_slots = 0;
 
+  JoinCycle jc;
+  jc.w = &w;
+  const long long cells = static_cast<long long>(n_seqs) * (n_seqs - 1) / 2;
+  if (w.threads > 1 && cells >= static_cast<long long>(TEAM_CELLS)) start_join_team(jc.team, w.threads);
+  // The members' storage is made here, so that no member thread allocates
+  // (each would get a heap arena of its own); the calling thread uses
+  // w.numerators.
+  jc.numerators.resize(jc.team.size);
+  jc.local.resize(jc.team.size);
+  for (int m = 0; m < jc.team.size; ++m) {
+    if (m > 0) jc.numerators[m].assign(n_seqs + 4, 0.0);
+    jc.local[m].reserve(n_seqs + 4);
+  }
+
   for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
-    // Dropping merged slots keeps the rows dense; it costs one copy of the
-    // triangle, so it waits until a quarter of the slots are dead.
-    if (dead_slots > 16 && dead_slots * 4 > w.slots) {
+    // Dropping merged slots keeps the rows dense: every cycle reads the
+    // triangle two or three times, a drop copies it once, so it comes when a
+    // sixteenth of the slots are dead.
+    if (dead_slots > 16 && dead_slots * 16 > w.slots) {
       drop_dead_slots(w);
       dead_slots = 0;
     }
     // The pair to join: the smallest criterion over the column sums.
-    const double total = sum_columns(w);
+    jc.members = first_cell(w.slots + 1) >= TEAM_CELLS ? jc.team.size : 1;
+    const double total = sum_columns(jc);
     const double nm2 = static_cast<double>(nodes - 2);
     int si = 0, sj = 0;
-    choose_join_pair(w, total, nodes, si, sj);
+    choose_join_pair(jc, total, nodes, si, sj);
     const double* sums = w.column_sums.data();
 
     // Branch lengths of the chosen pair.
@@ -668,6 +885,7 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
     merge_join_slots(w, si, sj);
   }
 
+  if (jc.team.size > 1) stop_join_team(jc.team);
   join_last_three(w, rows, report, cycle_counts);
 }
 
@@ -677,6 +895,7 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   const int n = in_store ? tree_size() : 0;
   JoinWorkspace& w = tree_workspace;
   prepare_join_workspace(w, n);
+  w.threads = pair_thread_count(static_cast<long long>(n) * n);
   // The joining reads the upper triangle of the range's cells.
   for (int b = 2; b <= n; ++b) {
     for (int a = 1; a < b; ++a) w.lower[w.row_start[b] + a] = tmat[tree_first + a - 1][tree_first + b - 1];

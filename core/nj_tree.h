@@ -67,6 +67,8 @@ struct JoinWorkspace {
   std::vector<double> dead;            // 1..slots: 0 while present, +infinity once merged away
   std::vector<double> column_sums;     // 1..slots
   std::vector<double> numerators;      // one row of criterion numerators
+  std::vector<double> chain_guess;     // 1..slots: the sum of the rows before each, in the last cycle
+  int threads = 1;                     // threads the joining may use (more only for large trees)
   std::vector<double> left, right, height;  // 1..n: branch lengths and heights by tree index
 };
 
