@@ -85,7 +85,7 @@ struct PairQueue {
 
 // Pairs handed out at a time (never across a row): a few, so that the threads
 // share the work evenly and the reports follow closely.
-constexpr int PAIR_CLAIM = 4;
+constexpr int PAIR_CLAIM = 32;
 
 // A run of consecutive pairs of one row handed to a worker: pair numbers
 // first..first+count-1 of the stage, (i, j)..(i, j+count-1).
@@ -126,7 +126,7 @@ void run_pair_stage(const PairOrder& order, MakeWork make_work, Compute compute,
 
   if (threads > 1) {
     PairQueue q;
-    start_pair_queue(q, order, total, std::max<long long>(256, 64LL * threads));
+    start_pair_queue(q, order, total, std::max<long long>(1024, 128LL * threads));
     std::vector<Result> ring(static_cast<std::size_t>(q.slots));
     // A slot belongs to the worker that claimed its pair until the pair is
     // computed, then to the calling thread until it is reported: the lock taken
