@@ -337,16 +337,7 @@ void sort_top(std::vector<int>& counts, std::vector<int>& indexes, int d, int fr
         std::swap(indexes[i], indexes[j]);
       }
     }
-    std::swap(counts[i], counts[hi]);
-    std::swap(indexes[i], indexes[hi]);
-    // The smaller part is sorted first, so the stack stays about log2(d) deep.
-    if (i - lo < hi - i) {
-      ranges.back() = {i + 1, hi};
-      ranges.emplace_back(lo, i - 1);
-    } else {
-      ranges.back() = {lo, i - 1};
-      ranges.emplace_back(i + 1, hi);
-    }
+    finish_partition(counts.data(), indexes.data(), ranges, lo, i, hi);
   }
 }
 

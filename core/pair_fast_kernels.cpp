@@ -347,15 +347,7 @@ __attribute__((target("avx2,bmi"))) void sort_top_avx2(int* counts, int* indexes
         std::swap(indexes[i], indexes[j]);
       }
     }
-    std::swap(counts[i], counts[hi]);
-    std::swap(indexes[i], indexes[hi]);
-    if (i - lo < hi - i) {
-      ranges.back() = {i + 1, hi};
-      ranges.emplace_back(lo, i - 1);
-    } else {
-      ranges.back() = {lo, i - 1};
-      ranges.emplace_back(i + 1, hi);
-    }
+    finish_partition(counts, indexes, ranges, lo, i, hi);
   }
 }
 #endif

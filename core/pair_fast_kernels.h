@@ -62,6 +62,22 @@ int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector);
 // is done).
 bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges);
 
+// The end of one partition of the diagonals' quicksort: the pivot goes to place
+// i, and the two parts replace the range [lo, hi] on the stack, the smaller on
+// top so that it is sorted first and the stack stays about log2(d) deep.
+inline void finish_partition(int* counts, int* indexes, std::vector<std::pair<int, int>>& ranges, int lo, int i,
+                             int hi) {
+  std::swap(counts[i], counts[hi]);
+  std::swap(indexes[i], indexes[hi]);
+  if (i - lo < hi - i) {
+    ranges.back() = {i + 1, hi};
+    ranges.emplace_back(lo, i - 1);
+  } else {
+    ranges.back() = {lo, i - 1};
+    ranges.emplace_back(i + 1, hi);
+  }
+}
+
 // One pair's band: the diagonals dmin..dmin+lanes-1, of which those with
 // marked[m] = 1 (m = d - dmin) may carry fragments.
 struct FastBand {
