@@ -4,7 +4,15 @@
 
 #include <cmath>
 
-#include "core/nj_tree.h"
+static bool processor_has_wide_vectors() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();  // this runs among the static initialisers
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+bool tree_wide_vectors = processor_has_wide_vectors();
 
 namespace {
 

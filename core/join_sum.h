@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <vector>
 
+// Whether the distance and joining loops use the processor's 4-double vectors
+// (set from the processor at start; the results are the same either way).
+extern bool tree_wide_vectors;
+
 struct ChainPiece {
   std::size_t begin = 0, end = 0;  // terms x[begin..end) of the chain
   double guess = 0.0;              // the running sum expected at begin (only the speed depends on it)

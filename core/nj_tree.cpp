@@ -11,6 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/join_sum.h"
 #include "core/join_team.h"
@@ -32,15 +35,6 @@ std::vector<double> left_branch;
 std::vector<double> right_branch;
 std::vector<double> node_height;
 
-static bool processor_has_wide_vectors() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  __builtin_cpu_init();  // this runs among the static initialisers
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-bool tree_wide_vectors = processor_has_wide_vectors();
 
 namespace {
 
@@ -179,7 +173,7 @@ void build_alignment_codes(AlignmentCodes& codes) {
 void divergence_workspace(const AlignmentCodes& codes, const std::vector<int>& columns,
                           const std::vector<char>* skip, JoinWorkspace& w,
                           std::vector<std::vector<std::int16_t>>& site_codes,
-                          std::vector<int>* compared) {
+                          std::vector<int>* compared, int threads) {
   const int n = static_cast<int>(codes.size()) - 1;
   if (n < 2) return;
   const int length = static_cast<int>(codes[1].size()) - 1;
@@ -204,7 +198,9 @@ void divergence_workspace(const AlignmentCodes& codes, const std::vector<int>& c
   }
   if (compared != nullptr) compared->assign(w.lower.size(), 0);
 
-  for (int b = 2; b <= n; ++b) {
+  // Row b holds the pairs (a, b), a < b; every cell is computed on its own, so
+  // the rows may be shared among threads, the longest first.
+  auto distance_row = [&](int b) {
     for (int a = 1; a < b; ++a) {
       int cmp = 0, mis = 0;
       count_sites(site_codes[a].data(), site_codes[b].data(), m, cmp, mis);
@@ -214,7 +210,27 @@ void divergence_workspace(const AlignmentCodes& codes, const std::vector<int>& c
       w.lower[cell] = d;
       if (compared != nullptr) (*compared)[cell] = cmp;
     }
+  };
+  const long long sites = static_cast<long long>(w.lower.size()) * static_cast<long long>(m);
+  if (threads > 1 && sites >= (1LL << 22)) {
+    std::atomic<int> next_row{n};
+    auto take_rows = [&]() {
+      for (int b = next_row.fetch_sub(1); b >= 2; b = next_row.fetch_sub(1)) distance_row(b);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+      // A thread the system cannot give leaves its rows to the others.
+      try {
+        helpers.emplace_back(take_rows);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    take_rows();
+    for (std::thread& t : helpers) t.join();
+    return;
   }
+  for (int b = 2; b <= n; ++b) distance_row(b);
 }
 
 int compute_divergence_distances(std::FILE* report) {
@@ -243,7 +259,8 @@ int compute_divergence_distances(std::FILE* report) {
   prepare_join_workspace(w, n);
   // The compared site counts are only reported; without a report they are not kept.
   divergence_workspace(range_codes, column_index, tossgaps ? &gap_columns : nullptr, w, range_site_codes,
-                       report != nullptr ? &range_compared : nullptr);
+                       report != nullptr ? &range_compared : nullptr,
+                       pair_thread_count(static_cast<long long>(n) * (n - 1) / 2));
 
   for (int a = 1; a < n; ++a) {
     for (int b = a + 1; b <= n; ++b) {

@@ -3,6 +3,8 @@
 // core/tree_jobs.h, the tree files in core/tree_files.h.
 #pragma once
 
+#include "core/join_sum.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -22,9 +24,6 @@ extern std::vector<char> gap_columns;    // columns 1..L: 1 when some sequence o
 extern std::vector<double> left_branch;  // 1..N: lower-index side of each cycle; N-2..N the final three
 extern std::vector<double> right_branch; // 1..N: higher-index side of each cycle
 extern std::vector<double> node_height;  // 1..N: 0 for a single sequence, else half the joining distance
-// Whether the distance and joining loops use the processor's 4-double vectors
-// (set from the processor at start; the results are the same either way).
-extern bool tree_wide_vectors;
 
 // Sequences in the tree range.
 int tree_size();
@@ -97,8 +96,10 @@ void build_alignment_codes(AlignmentCodes& codes);
 // Pair distances over the sites 1..L given by columns (columns[k] in 1..L),
 // skipping columns marked in skip (tossgaps); distances go to w (already
 // prepared for the n sequences), compared site counts to compared when not null
-// (indexed like w.lower). site_codes is scratch storage.
+// (indexed like w.lower). site_codes is scratch storage. Up to threads threads
+// share the pairs of a large range (the bootstrap's trials, which run side by
+// side already, keep one each).
 void divergence_workspace(const AlignmentCodes& codes, const std::vector<int>& columns,
                           const std::vector<char>* skip, JoinWorkspace& w,
                           std::vector<std::vector<std::int16_t>>& site_codes,
-                          std::vector<int>* compared);
+                          std::vector<int>* compared, int threads = 1);

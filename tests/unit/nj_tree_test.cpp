@@ -330,6 +330,40 @@ TEST(Divergence, CountsMismatchesOverComparedSitesAndReportsEachPair) {
   EXPECT_EQ(gap_columns, (std::vector<char>{0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(Divergence, ManyThreadsGiveEveryCellAndCountOfOneThread) {
+  // Large enough to be shared among threads: few codes and many gaps, so that
+  // equal distances and empty comparisons are common; a resampling draws some
+  // columns twice, and one sequence is all gaps.
+  std::mt19937 random(23);
+  const int n = 330, length = 120;
+  AlignmentCodes codes(n + 1, std::vector<std::int16_t>(length + 1, -1));
+  for (int s = 1; s <= n; ++s) {
+    for (int c = 1; c <= length; ++c) {
+      const int r = static_cast<int>(random() % 6);
+      codes[s][c] = static_cast<std::int16_t>(s == 7 || r == 5 ? -1 : r % 3);
+    }
+  }
+  std::vector<int> columns(length + 1, 0);
+  for (int k = 1; k <= length; ++k) columns[k] = 1 + static_cast<int>(random() % length);
+  std::vector<char> skip(length + 1, 0);
+  for (int c = 1; c <= length; c += 9) skip[c] = 1;
+  const std::vector<const std::vector<char>*> skips = {nullptr, &skip};
+  for (const std::vector<char>* skipping : skips) {
+    JoinWorkspace one, many;
+    prepare_join_workspace(one, n);
+    prepare_join_workspace(many, n);
+    std::vector<std::vector<std::int16_t>> scratch_one, scratch_many;
+    std::vector<int> compared_one, compared_many;
+    divergence_workspace(codes, columns, skipping, one, scratch_one, &compared_one, 1);
+    divergence_workspace(codes, columns, skipping, many, scratch_many, &compared_many, 8);
+    ASSERT_EQ(one.lower.size(), many.lower.size());
+    for (std::size_t cell = 0; cell < one.lower.size(); ++cell) {
+      ASSERT_EQ(bits(one.lower[cell]), bits(many.lower[cell])) << "cell " << cell;
+    }
+    EXPECT_EQ(compared_one, compared_many);
+  }
+}
+
 TEST(Divergence, TossgapsDropsEveryGappedColumn) {
   load_alignment({{"a", "ACGTACGTAC"}, {"b", "ACGTACGTAA"}, {"c", "AC--ACTTAA"}});
   set_range(1, 3);
