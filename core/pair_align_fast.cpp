@@ -316,13 +316,8 @@ void sort_top(std::vector<int>& counts, std::vector<int>& indexes, int d, int fr
               std::vector<std::pair<int, int>>& ranges) {
   ranges.clear();
   ranges.emplace_back(1, d);
-  while (!ranges.empty()) {
-    const int lo = ranges.back().first;
-    const int hi = ranges.back().second;
-    if (lo >= hi || hi < from) {
-      ranges.pop_back();
-      continue;
-    }
+  int lo = 0, hi = 0;
+  while (next_sort_range(ranges, from, lo, hi)) {
     const int pivot = counts[hi];
     int i = lo - 1;
     int j = hi;

@@ -300,13 +300,8 @@ __attribute__((target("avx2,bmi"))) void sort_top_avx2(int* counts, int* indexes
                                                         std::vector<std::pair<int, int>>& ranges) {
   ranges.clear();
   ranges.emplace_back(1, d);
-  while (!ranges.empty()) {
-    const int lo = ranges.back().first;
-    const int hi = ranges.back().second;
-    if (lo >= hi || hi < from) {
-      ranges.pop_back();
-      continue;
-    }
+  int lo = 0, hi = 0;
+  while (next_sort_range(ranges, from, lo, hi)) {
     const int pivot = counts[hi];
     const __m256i below_pivot = _mm256_set1_epi32(pivot - 1);  // c >= pivot: c > pivot - 1
     const __m256i at_pivot = _mm256_set1_epi32(pivot);

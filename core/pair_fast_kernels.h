@@ -62,6 +62,19 @@ int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector);
 // is done).
 bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges);
 
+// The diagonals' quicksort keeps its ranges on a stack, [1, d] first. Gives in lo
+// and hi the next range that reaches the places from..d and holds more than one
+// count, dropping the others; false when none is left.
+inline bool next_sort_range(std::vector<std::pair<int, int>>& ranges, int from, int& lo, int& hi) {
+  while (!ranges.empty()) {
+    lo = ranges.back().first;
+    hi = ranges.back().second;
+    if (lo < hi && hi >= from) return true;
+    ranges.pop_back();
+  }
+  return false;
+}
+
 // The end of one partition of the diagonals' quicksort: the pivot goes to place
 // i, and the two parts replace the range [lo, hi] on the stack, the smaller on
 // top so that it is sorted first and the stack stays about log2(d) deep.
