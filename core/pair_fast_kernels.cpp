@@ -108,37 +108,73 @@ void count_plain(const std::uint8_t* x1, int l1, const std::uint8_t* x2, int l2,
 }
 
 #ifdef FAST_PAIR_X86
+// The lanes of a block of diagonals where the k-tuples at row p are equal.
 template <int K>
-__attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline __mmask64 equal_tuples(const std::uint8_t* x,
-                                                                                                   const std::uint8_t* y,
-                                                                                                   int k) {
-  __mmask64 equal = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x), _mm512_loadu_si512(y));
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 tuple_row(const std::uint8_t* x1,
+                                                                                         const std::uint8_t* y, int p,
+                                                                                         int k) {
   const int tuple = K > 0 ? K : k;
+  __mmask64 equal = _mm512_cmpeq_epi8_mask(_mm512_set1_epi8(static_cast<char>(x1[p])), _mm512_loadu_si512(y + p));
   for (int t = 1; t < tuple; ++t) {
-    equal &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(x + t), _mm512_loadu_si512(y + t));
+    equal &= _mm512_cmpeq_epi8_mask(_mm512_set1_epi8(static_cast<char>(x1[p + t])), _mm512_loadu_si512(y + p + t));
   }
   return equal;
 }
 
+// Adds 64 byte counts to four vectors of 16 int counts.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void widen_bytes(__m512i* wide, __m512i bytes) {
+  wide[0] = _mm512_add_epi32(wide[0], _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 0)));
+  wide[1] = _mm512_add_epi32(wide[1], _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 1)));
+  wide[2] = _mm512_add_epi32(wide[2], _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 2)));
+  wide[3] = _mm512_add_epi32(wide[3], _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 3)));
+}
+
+// 64 diagonals at a time: block d0..d0+63 holds diagonal d0 + 63 - m in lane m,
+// so that row p of the first sequence meets the 64 consecutive bytes of the
+// second from p + l2 - d0 - 63 on. Each row is one broadcast compare per tuple
+// position, counted in bytes and widened before a byte may pass 255. The rows
+// of a block are those where one of its diagonals lies inside both sequences;
+// the other lanes of those rows read the never-matching bytes around them.
 template <int K>
 __attribute__((target("avx512f,avx512bw,popcnt"))) void count_avx512_k(const std::uint8_t* x1, int l1,
                                                                         const std::uint8_t* x2, int l2, int k,
                                                                         int* counts) {
   const int diagonals = l1 + l2 - 1;
-  for (int d = 1; d <= diagonals; ++d) {
-    const std::uint8_t* y = x2 + (l2 - d);
-    const int from = std::max(1, d - l2 + 1);
-    const int to = std::min(l1, d);
-    long long a = 0, b = 0;
-    int p = from;
-    for (; p + 127 <= to; p += 128) {
-      a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k));
-      b += __builtin_popcountll(equal_tuples<K>(x1 + p + 64, y + p + 64, k));
+  const __m512i one = _mm512_set1_epi8(1);
+  const __m512i backwards = _mm512_set_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (int d0 = 1; d0 <= diagonals; d0 += 64) {
+    const int first = std::max(1, d0 - l2 + 1);
+    const int last = std::min(l1, d0 + 63);
+    const std::uint8_t* y = x2 + (l2 - d0 - 63);
+    __m512i wide[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(),
+                       _mm512_setzero_si512()};
+    // Four byte counters take turns, so that no add waits for the one before;
+    // 1020 rows give each at most 255.
+    for (int p = first; p <= last;) {
+      const int stop = std::min(last, p + 1019);
+      __m512i c0 = _mm512_setzero_si512(), c1 = c0, c2 = c0, c3 = c0;
+      for (; p + 3 <= stop; p += 4) {
+        c0 = _mm512_mask_add_epi8(c0, tuple_row<K>(x1, y, p, k), c0, one);
+        c1 = _mm512_mask_add_epi8(c1, tuple_row<K>(x1, y, p + 1, k), c1, one);
+        c2 = _mm512_mask_add_epi8(c2, tuple_row<K>(x1, y, p + 2, k), c2, one);
+        c3 = _mm512_mask_add_epi8(c3, tuple_row<K>(x1, y, p + 3, k), c3, one);
+      }
+      if (p <= stop) c0 = _mm512_mask_add_epi8(c0, tuple_row<K>(x1, y, p++, k), c0, one);
+      if (p <= stop) c1 = _mm512_mask_add_epi8(c1, tuple_row<K>(x1, y, p++, k), c1, one);
+      if (p <= stop) c2 = _mm512_mask_add_epi8(c2, tuple_row<K>(x1, y, p++, k), c2, one);
+      widen_bytes(wide, c0);
+      widen_bytes(wide, c1);
+      widen_bytes(wide, c2);
+      widen_bytes(wide, c3);
     }
-    for (; p + 63 <= to; p += 64) a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k));
-    // Only the positions up to `to` belong to this diagonal.
-    if (p <= to) a += __builtin_popcountll(equal_tuples<K>(x1 + p, y + p, k) & ((~0ULL) >> (63 - (to - p))));
-    counts[d] = static_cast<int>(a + b);
+    // Lanes 16q..16q+15 are the diagonals from d0 + 48 - 16q up, backwards.
+    for (int q = 0; q < 4; ++q) {
+      const int base = d0 + 48 - 16 * q;
+      if (base > diagonals) continue;
+      const int room = diagonals - base + 1;
+      const __mmask16 keep = room >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << room) - 1);
+      _mm512_mask_storeu_epi32(counts + base, keep, _mm512_permutexvar_epi32(backwards, wide[q]));
+    }
   }
 }
 

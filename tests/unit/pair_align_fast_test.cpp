@@ -165,6 +165,48 @@ TEST(SortDiagonalsProperty, VectorScansLeaveTheBestPlacesAsTheSortDoes) {
 }
 
 // ---------------------------------------------------------------------------
+// Matches per diagonal from byte codes
+// ---------------------------------------------------------------------------
+
+// Every loop the processor offers counts what the plain loop counts: long
+// sequences (a diagonal of more than 255 matches, many blocks of diagonals),
+// one-residue and two-letter runs full of matches, no-tuple bytes inside, and
+// sequences of one position.
+TEST(DiagonalCounts, VectorLoopsCountAsThePlainLoops) {
+  std::mt19937 rng(29);
+  const int saved_bits = fast_pair_vector_bits;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int k = 1 + trial % 4;
+    const int pad = FAST_BYTE_PAD + k;
+    const int l1 = trial % 7 == 0 ? 1 + trial % 3 : 1 + static_cast<int>(rng() % (trial % 5 == 0 ? 700 : 150));
+    const int l2 = trial % 11 == 0 ? 1 : 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 650 : 140));
+    const int letters = trial % 6 == 0 ? 1 : trial % 6 == 1 ? 2 : 4 + static_cast<int>(rng() % 20);
+    auto fill = [&](int length, std::uint8_t no_code) {
+      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length) + 2 * pad, no_code);
+      for (int p = 1; p <= length; ++p) {
+        bytes[pad + p - 1] = rng() % 50 == 0 ? no_code : static_cast<std::uint8_t>(rng() % letters);
+      }
+      return bytes;
+    };
+    const std::vector<std::uint8_t> b1 = fill(l1, FIRST_NO_CODE), b2 = fill(l2, SECOND_NO_CODE);
+    const int diagonals = l1 + l2 - 1;
+    std::vector<int> plain(diagonals + 1, -1);
+    count_diagonals_bytes(b1.data() + pad - 1, l1, b2.data() + pad - 1, l2, k, plain.data(), false);
+    for (int bits : {512, 256}) {
+      fast_pair_vector_bits = bits;
+      std::vector<int> vector(diagonals + 1, -1);
+      count_diagonals_bytes(b1.data() + pad - 1, l1, b2.data() + pad - 1, l2, k, vector.data(), true);
+      fast_pair_vector_bits = saved_bits;
+      ASSERT_EQ(vector[0], -1) << "diagonal 0 is no diagonal";
+      for (int d = 1; d <= diagonals; ++d) {
+        ASSERT_EQ(vector[d], plain[d]) << "trial " << trial << " bits " << bits << " l1 " << l1 << " l2 " << l2
+                                       << " k " << k << " diagonal " << d;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Fragments: the score list and compatibility
 // ---------------------------------------------------------------------------
 
