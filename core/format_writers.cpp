@@ -94,14 +94,21 @@ namespace {
 // (gaps and ended sequences left out) and the number of sequences written.
 // '#' wins whenever a word reaches 80 %; below that the first word in code
 // order that reaches a band decides.
-char conservation_mark(std::vector<int>& codes, int n_written) {
-  std::sort(codes.begin(), codes.end());
+// The mark under a column of residue codes (each 0..residue_word_count-1): the
+// codes are taken by ascending value, each with its number of rows. tally holds
+// residue_word_count zeros and is left so; distinct is working room.
+char conservation_mark(const std::vector<int>& codes, int n_written, std::vector<int>& tally,
+                       std::vector<int>& distinct) {
+  distinct.clear();
+  for (int code : codes) {
+    if (tally[static_cast<std::size_t>(code)]++ == 0) distinct.push_back(code);
+  }
+  std::sort(distinct.begin(), distinct.end());
   const double n = n_written;
   char mark = ' ';
-  for (std::size_t i = 0; i < codes.size();) {
-    std::size_t j = i;
-    while (j < codes.size() && codes[j] == codes[i]) ++j;
-    const double count = static_cast<double>(j - i);
+  for (int code : distinct) {
+    const double count = static_cast<double>(tally[static_cast<std::size_t>(code)]);
+    tally[static_cast<std::size_t>(code)] = 0;
     if (count >= 0.8 * n) {
       mark = '#';
     } else if (mark == ' ') {
@@ -113,7 +120,6 @@ char conservation_mark(std::vector<int>& codes, int n_written) {
         mark = '.';
       }
     }
-    i = j;
   }
   return mark;
 }
@@ -151,7 +157,11 @@ bool write_aln_file(std::FILE* file, int first_column, int count, int first, int
     }
   }
   const std::string gap_word = word_text(make_gap_word());
-  std::vector<int> column_codes;
+  // The text of every residue code, made once.
+  std::vector<std::string> code_texts(static_cast<std::size_t>(std::max(residue_word_count, 0)));
+  for (int code = 0; code < residue_word_count; ++code) code_texts[code] = word_text(code_word(code));
+  std::vector<std::vector<int>> column_codes;
+  std::vector<int> tally(code_texts.size(), 0), distinct;
   for (int start = 0; start < count; start += outlen) {
     const int width = std::min(outlen, count - start);
     const int from = first_column + start;
@@ -164,6 +174,9 @@ bool write_aln_file(std::FILE* file, int first_column, int count, int first, int
         write_aln_mask_line(file, profile2_gap_mask, profile2_mask_name, from, width);
       }
     }
+    // The residues of each column of the block, taken from the rows as they are written.
+    if (column_codes.size() < static_cast<std::size_t>(width)) column_codes.resize(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j) column_codes[static_cast<std::size_t>(j)].clear();
     for (int p = first; p <= last; ++p) {
       const int s = output_index[p];
       std::string text;
@@ -173,8 +186,11 @@ bool write_aln_file(std::FILE* file, int first_column, int count, int first, int
         if (code >= 0 && code < residue_word_count) {
           ++residues[p - first];
           has_residue = true;
+          text += code_texts[static_cast<std::size_t>(code)];
+          column_codes[static_cast<std::size_t>(j)].push_back(code);
+        } else {
+          text += gap_word;  // a gap, or past the end of the sequence
         }
-        text += code == SEQ_END_CODE ? gap_word : word_text(code_word(code));
       }
       std::fprintf(file, "%-*s %s", max_name_length + 5, seq_names[s].c_str(), text.c_str());
       if (seqnos && has_residue) std::fprintf(file, " %d", residues[p - first]);
@@ -182,12 +198,7 @@ bool write_aln_file(std::FILE* file, int first_column, int count, int first, int
     }
     std::string marks(static_cast<std::size_t>(max_name_length + 6), ' ');
     for (int j = 0; j < width; ++j) {
-      column_codes.clear();
-      for (int p = first; p <= last; ++p) {
-        int code = column_code(output_index[p], from + j);
-        if (code >= 0 && code < residue_word_count) column_codes.push_back(code);
-      }
-      marks += conservation_mark(column_codes, n_written);
+      marks += conservation_mark(column_codes[static_cast<std::size_t>(j)], n_written, tally, distinct);
       marks.append(static_cast<std::size_t>(word_length - 1), ' ');
     }
     std::fprintf(file, "%s\n", marks.c_str());

@@ -21,6 +21,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "core/messages.h"
@@ -39,6 +40,7 @@ std::vector<GuideTreeNode*> tree_all_nodes;
 std::vector<GuideTreeNode*> leaf_of_sequence;
 bool tree_has_distances = true;
 bool tree_is_rooted = true;
+bool tree_lengths_by_climbing = false;
 
 std::vector<std::vector<int>> group_sets;
 int group_set_count = 0;
@@ -333,14 +335,14 @@ int read_guide_tree(const std::string& path, int first, int end) {
   leaf_of_sequence.assign(static_cast<std::size_t>(end), nullptr);
   if (leaves < 2) return 1;
 
-  std::vector<std::string> leaf_keys;
-  for (const GuideTreeNode* leaf : tree_leaf_nodes) leaf_keys.push_back(name_key(leaf->name, false));
+  // With several leaves of one name the last in file order is kept.
+  std::unordered_map<std::string, GuideTreeNode*> leaf_of_key;
+  leaf_of_key.reserve(tree_leaf_nodes.size());
+  for (GuideTreeNode* leaf : tree_leaf_nodes) leaf_of_key[name_key(leaf->name, false)] = leaf;
   for (int i = first; i < end; ++i) {
     const std::string key = name_key(seq_names[i + 1], true);
-    // With several leaves of one name the last in file order is kept.
-    for (std::size_t k = 0; k < leaf_keys.size(); ++k) {
-      if (leaf_keys[k] == key) leaf_of_sequence[i] = tree_leaf_nodes[k];
-    }
+    const auto found = leaf_of_key.find(key);
+    if (found != leaf_of_key.end()) leaf_of_sequence[i] = found->second;
     if (leaf_of_sequence[i] == nullptr) {
       release_all_tree_nodes();
       show_error("tree not compatible with alignment:\n%s not found", key.c_str());
@@ -403,6 +405,99 @@ float mean_of(float sum, int count) {
   return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
 
+// The climbs of many leaves to many paths without climbing. Each leaf keeps
+// its upward sums to every depth above it, which are the very sums a climb
+// makes; where a leaf meets a path is read off the leaves' order in the tree,
+// in which every subtree holds a run of consecutive leaves.
+struct PathSums {
+  std::unordered_map<const GuideTreeNode*, std::pair<int, int>> run;  // first leaf and one past the last below
+  std::vector<int> place;          // per leaf of the list: its place in tree order
+  std::vector<std::size_t> start;  // per leaf of the list: where its sums start in up
+  std::vector<float> up;           // up[start[k] + d]: the climb from leaf k to its ancestor at depth d
+  std::vector<int> meet;           // per place: the depth where that leaf meets the last path given
+  std::vector<const GuideTreeNode*> path;
+};
+
+// Sets up sums for the leaves (depths[k] the depth of leaves[k]). false when
+// the sums would exceed room floats or a leaf is not below the top: then the
+// climbs must be made one by one.
+bool build_path_sums(const std::vector<const GuideTreeNode*>& leaves, const std::vector<int>& depths,
+                     std::size_t room, PathSums& sums) {
+  std::size_t total = 0;
+  for (int d : depths) total += static_cast<std::size_t>(d) + 1;
+  if (total > room) return false;
+
+  sums.run.clear();
+  sums.run.reserve(tree_all_nodes.size() + tree_leaf_nodes.size() + 1);
+  int placed = 0;
+  struct Visit {
+    const GuideTreeNode* node;
+    bool below_done;
+  };
+  std::vector<Visit> stack{{guide_tree_root, false}};
+  while (!stack.empty()) {
+    const Visit v = stack.back();
+    stack.pop_back();
+    if (v.below_done) {
+      sums.run[v.node].second = placed;
+      continue;
+    }
+    sums.run[v.node].first = placed;
+    if (v.node->leaf) {
+      sums.run[v.node].second = ++placed;
+      continue;
+    }
+    stack.push_back({v.node, true});
+    if (v.node->right != nullptr) stack.push_back({v.node->right, false});
+    if (v.node->left != nullptr) stack.push_back({v.node->left, false});
+  }
+  sums.place.assign(leaves.size(), 0);
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const auto found = sums.run.find(leaves[k]);
+    if (found == sums.run.end() || !leaves[k]->leaf) return false;
+    sums.place[k] = found->second.first;
+  }
+
+  sums.start.assign(leaves.size(), 0);
+  sums.up.assign(total, 0.0f);
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    sums.start[k] = next;
+    const GuideTreeNode* x = leaves[k];
+    float sum = 0.0f;
+    for (int d = depths[k]; d >= 0; --d) {
+      sums.up[next + static_cast<std::size_t>(d)] = sum;
+      sum += x->dist;
+      x = x->parent;
+    }
+    next += static_cast<std::size_t>(depths[k]) + 1;
+  }
+  sums.meet.assign(static_cast<std::size_t>(placed), 0);
+  return true;
+}
+
+// Sets sums.meet to where each leaf meets the path from x (at depth) to the
+// top: at x itself for the leaves below x, else where the path leaves their
+// side of the tree.
+void meet_path(PathSums& sums, const GuideTreeNode* x, int depth) {
+  sums.path.assign(static_cast<std::size_t>(depth) + 1, nullptr);
+  for (int d = depth; d >= 0; --d, x = x->parent) sums.path[d] = x;
+  for (int d = 0; d < depth; ++d) {
+    const GuideTreeNode* children[2] = {sums.path[d]->left, sums.path[d]->right};
+    for (const GuideTreeNode* child : children) {
+      if (child == nullptr || child == sums.path[d + 1]) continue;
+      const std::pair<int, int> r = sums.run[child];
+      std::fill(sums.meet.begin() + r.first, sums.meet.begin() + r.second, d);
+    }
+  }
+  const std::pair<int, int> own = sums.run[sums.path[depth]];
+  std::fill(sums.meet.begin() + own.first, sums.meet.begin() + own.second, depth);
+}
+
+// The sums may take an eighth of the room of n * (n - 1) / 2 doubles, and a
+// little more for small trees.
+std::size_t path_sum_room(std::size_t n) { return n * (n > 0 ? n - 1 : 0) / 8 + 1024; }
+
 // For the top: mean path length to the top of the leaves under its first child
 // minus that of the leaves under its second child; max_length gets the longest
 // of those path lengths.
@@ -433,10 +528,13 @@ float root_side_mean_difference(const GuideTreeNode* top, float& max_length) {
 // For a node p below the top: mean distance of the outside leaves minus that of
 // the inside leaves; max_length gets the longest climb of any leaf (an outside
 // leaf's climb ends where it meets p's path, without the part from p).
-float node_side_mean_difference(const GuideTreeNode* p, float& max_length) {
+// With sums (for tree_leaf_nodes) the climbs are read from them.
+float node_side_mean_difference(const GuideTreeNode* p, float& max_length, PathSums* sums) {
   std::vector<const GuideTreeNode*> path;
   std::vector<float> length_from_p;
-  path_to_top(p, node_depth(p), path, length_from_p);
+  const int depth = node_depth(p);
+  path_to_top(p, depth, path, length_from_p);
+  if (sums != nullptr) meet_path(*sums, p, depth);
 
   float sum_inside = 0.0f, sum_outside = 0.0f;
   int count_inside = 0, count_outside = 0;
@@ -444,7 +542,14 @@ float node_side_mean_difference(const GuideTreeNode* p, float& max_length) {
   for (std::size_t k = 0; k < tree_leaf_nodes.size(); ++k) {
     const GuideTreeNode* y = tree_leaf_nodes[k];
     int d = leaf_depths[k];
-    const float length = climb_to_path(y, d, path);
+    float length;
+    if (sums != nullptr) {
+      d = sums->meet[static_cast<std::size_t>(sums->place[k])];
+      length = sums->up[sums->start[k] + static_cast<std::size_t>(d)];
+      y = path[static_cast<std::size_t>(d)];
+    } else {
+      length = climb_to_path(y, d, path);  // y becomes the meeting node
+    }
     if (y == p) {
       sum_inside += length;
       ++count_inside;
@@ -512,6 +617,10 @@ void insert_root_node(GuideTreeNode* p, float diff) {
 void root_unrooted_tree() {
   leaf_depths.resize(tree_leaf_nodes.size());
   for (std::size_t k = 0; k < tree_leaf_nodes.size(); ++k) leaf_depths[k] = node_depth(tree_leaf_nodes[k]);
+  PathSums sums;
+  const std::vector<const GuideTreeNode*> leaves(tree_leaf_nodes.begin(), tree_leaf_nodes.end());
+  const bool summed =
+      !tree_lengths_by_climbing && build_path_sums(leaves, leaf_depths, path_sum_room(leaves.size()), sums);
 
   GuideTreeNode* chosen = nullptr;
   float chosen_diff = 0.0f;
@@ -524,7 +633,7 @@ void root_unrooted_tree() {
       diff = root_side_mean_difference(p, max_length);
       branch = 0.0f;  // whatever the file gave it, the top has no branch above it
     } else {
-      diff = node_side_mean_difference(p, max_length);
+      diff = node_side_mean_difference(p, max_length, summed ? &sums : nullptr);
       branch = p->dist;
     }
     const bool candidate = diff == 0.0f || (diff > 0.0f && diff < 2.0f * branch);
@@ -705,6 +814,48 @@ void build_group_sets(int first, int end) {
 // 6. Tree distances
 // ===========================================================================
 
+namespace {
+
+// lengths[i][j] := the path length between the leaves of sequences i and j (j <
+// i): from j up to where it meets i's path, summed upwards in single precision,
+// plus the same for i, the two added in double.
+void path_lengths_by_climbing(int n, const std::vector<int>& depth, std::vector<std::vector<double>>& lengths) {
+  std::vector<const GuideTreeNode*> path;
+  std::vector<float> length_from_i;
+  for (int i = 1; i <= n; ++i) {
+    path_to_top(leaf_of_sequence[i - 1], depth[i], path, length_from_i);
+    for (int j = 1; j < i; ++j) {
+      const GuideTreeNode* y = leaf_of_sequence[j - 1];
+      int d = depth[j];
+      const float from_j = climb_to_path(y, d, path);
+      lengths[i][j] = static_cast<double>(from_j) + static_cast<double>(length_from_i[d]);
+    }
+  }
+}
+
+// The same lengths from the leaves' path sums; false, with nothing written,
+// when the sums cannot be kept.
+bool path_lengths_by_meeting_depth(int n, const std::vector<int>& depth, std::vector<std::vector<double>>& lengths) {
+  std::vector<const GuideTreeNode*> leaves(leaf_of_sequence.begin(), leaf_of_sequence.begin() + n);
+  PathSums sums;
+  if (!build_path_sums(leaves, std::vector<int>(depth.begin() + 1, depth.end()), path_sum_room(n), sums)) {
+    return false;
+  }
+  for (int i = 1; i <= n; ++i) {
+    meet_path(sums, leaves[i - 1], depth[i]);
+    const float* up_i = sums.up.data() + sums.start[i - 1];
+    double* row = lengths[i].data();
+    for (int j = 1; j < i; ++j) {
+      const int d = sums.meet[static_cast<std::size_t>(sums.place[j - 1])];
+      row[j] = static_cast<double>(sums.up[sums.start[j - 1] + static_cast<std::size_t>(d)]) +
+               static_cast<double>(up_i[d]);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int tree_distances(int n) {
   if (n > static_cast<int>(tmat.size()) - 1) n = static_cast<int>(tmat.size()) - 1;
   for (int i = 1; i <= n; ++i) {
@@ -718,23 +869,21 @@ int tree_distances(int n) {
   std::vector<int> depth(static_cast<std::size_t>(n) + 1);
   for (int k = 1; k <= n; ++k) depth[k] = node_depth(leaf_of_sequence[k - 1]);
 
+  // lengths[i][j] for j < i, before tmat is touched: a No leaves tmat as it was.
+  std::vector<std::vector<double>> lengths(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) lengths[i].assign(static_cast<std::size_t>(i), 0.0);
+  if (tree_lengths_by_climbing || !path_lengths_by_meeting_depth(n, depth, lengths)) {
+    path_lengths_by_climbing(n, depth, lengths);
+  }
+
   struct DivergentPair {
     int i, j;
     float length;
   };
   std::vector<DivergentPair> divergent;
-  // lengths[i][j] for j < i, before tmat is touched: a No leaves tmat as it was.
-  std::vector<std::vector<double>> lengths(static_cast<std::size_t>(n) + 1);
-  std::vector<const GuideTreeNode*> path;
-  std::vector<float> length_from_i;
   for (int i = 1; i <= n; ++i) {
-    lengths[i].assign(static_cast<std::size_t>(i), 0.0);
-    path_to_top(leaf_of_sequence[i - 1], depth[i], path, length_from_i);
     for (int j = 1; j < i; ++j) {
-      const GuideTreeNode* y = leaf_of_sequence[j - 1];
-      int d = depth[j];
-      const float from_j = climb_to_path(y, d, path);
-      double length = static_cast<double>(from_j) + static_cast<double>(length_from_i[d]);
+      double& length = lengths[i][j];
       if (length < 0.01) {
         length = 0.01;
       } else if (!(length <= 1.0)) {
@@ -742,7 +891,6 @@ int tree_distances(int n) {
         if (!(length <= 1.1)) divergent.push_back({i, j, static_cast<float>(length)});
         length = 1.0;
       }
-      lengths[i][j] = length;
     }
   }
 

@@ -58,6 +58,9 @@ void build_group_sets(int first, int end);
 // tree path lengths of the tree read last over 0..n. Returns 1, or 0 when the
 // user declines to go on after the divergence warning (tmat is then unchanged).
 int tree_distances(int n);
+// Tests set it to have the rooting and tree_distances climb the tree for every
+// leaf and pair, the way they do for trees too deep for their table of path sums.
+extern bool tree_lengths_by_climbing;
 
 // Releases the subtree below node, or the whole tree when node is null or the
 // top, together with the node lists and leaf_of_sequence.

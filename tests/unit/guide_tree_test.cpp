@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -559,6 +560,67 @@ TEST_F(GuideTree, DivergentPairsAreReportedAndADeclineKeepsTmat) {
   EXPECT_EQ(tmat[2][1], 0.0);
   EXPECT_EQ(tmat[3][1], 0.0);
   EXPECT_EQ(tmat[2][2], 0.0);
+}
+
+// A random tree over the names in Newick: random splits, lengths from zero to
+// about 0.3 with a few negative ones, a three-way top for an unrooted tree, and
+// a comb (every split takes one leaf off) for a deep one.
+std::string random_newick(std::mt19937& rng, const std::vector<std::string>& names, bool unrooted, bool comb) {
+  std::function<std::string(int, int)> below = [&](int lo, int hi) -> std::string {
+    auto length = [&]() {
+      const int r = static_cast<int>(rng() % 1000);
+      char text[32];
+      std::snprintf(text, sizeof text, ":%.5f", r < 20 ? -0.01 * (r % 3) : r < 60 ? 0.0 : 0.0003 * r);
+      return std::string(text);
+    };
+    if (hi - lo == 1) return names[lo] + length();
+    const int cut = comb ? lo + 1 : lo + 1 + static_cast<int>(rng() % (hi - lo - 1));
+    return "(" + below(lo, cut) + "," + below(cut, hi) + ")" + length();
+  };
+  const int n = static_cast<int>(names.size());
+  if (unrooted && n >= 3) {
+    const int a = 1 + static_cast<int>(rng() % (n - 2));
+    const int b = a + 1 + static_cast<int>(rng() % (n - a - 1));
+    return "(" + below(0, a) + "," + below(a, b) + "," + below(b, n) + ");";
+  }
+  return "(" + below(0, n / 2) + "," + below(n / 2, n) + ");";
+}
+
+// Every path length comes out the same double whether the tree is climbed for
+// each pair or read from the leaves' sums: balanced, comb-shaped, rooted and
+// unrooted trees, and sequences that share a leaf.
+TEST_F(GuideTree, PathSumsGiveTheLengthsOfTheClimb) {
+  std::mt19937 rng(41);
+  for (int trial = 0; trial < 60; ++trial) {
+    const int n = 2 + static_cast<int>(rng() % (trial % 4 == 0 ? 300 : 40));
+    std::vector<std::string> leaves, names;
+    for (int k = 0; k < n; ++k) leaves.push_back("s" + std::to_string(k));
+    for (int k = 0; k < n; ++k) names.push_back(trial % 5 == 2 && k % 3 == 1 ? leaves[k - 1] : leaves[k]);
+    load_names(names);
+    const std::string text = random_newick(rng, leaves, trial % 2 == 1, trial % 7 == 3);
+    ASSERT_EQ(read_text(text, 0, n).result, 1) << text;
+    std::vector<std::vector<double>> climbed(static_cast<std::size_t>(n) + 1);
+    for (bool climbing : {true, false}) {
+      for (int i = 1; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) tmat[i][j] = -7.0;
+      }
+      tree_lengths_by_climbing = climbing;
+      const int result = tree_distances(n);
+      tree_lengths_by_climbing = false;
+      ASSERT_EQ(result, 1);
+      for (int i = 1; i <= n; ++i) {
+        if (climbing) {
+          climbed[i].assign(tmat[i].begin(), tmat[i].begin() + n + 1);
+          continue;
+        }
+        for (int j = 0; j <= n; ++j) {
+          ASSERT_EQ(std::memcmp(&tmat[i][j], &climbed[i][j], sizeof(double)), 0)
+              << "trial " << trial << " cell " << i << "," << j << ": " << tmat[i][j] << " against "
+              << climbed[i][j] << "\n" << text;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(GuideTree, AtMostFiveDivergentPairsAreNamed) {
