@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -562,6 +563,15 @@ TEST_F(GuideTree, DivergentPairsAreReportedAndADeclineKeepsTmat) {
   EXPECT_EQ(tmat[2][2], 0.0);
 }
 
+// The tree below node with every branch length's bits.
+std::string shape_with_lengths(const GuideTreeNode* node) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &node->dist, sizeof bits);
+  const std::string length = ":" + std::to_string(bits);
+  if (node->leaf) return node->name + length;
+  return "(" + shape_with_lengths(node->left) + "," + shape_with_lengths(node->right) + ")" + length;
+}
+
 // A random tree over the names in Newick: random splits, lengths from zero to
 // about 0.3 with a few negative ones, a three-way top for an unrooted tree, and
 // a comb (every split takes one leaf off) for a deep one.
@@ -598,7 +608,14 @@ TEST_F(GuideTree, PathSumsGiveTheLengthsOfTheClimb) {
     for (int k = 0; k < n; ++k) names.push_back(trial % 5 == 2 && k % 3 == 1 ? leaves[k - 1] : leaves[k]);
     load_names(names);
     const std::string text = random_newick(rng, leaves, trial % 2 == 1, trial % 7 == 3);
+    // The rooting reads its climbs from the same sums: the same root, to the bit.
+    tree_lengths_by_climbing = true;
+    const int climbed_read = read_text(text, 0, n).result;
+    tree_lengths_by_climbing = false;
+    ASSERT_EQ(climbed_read, 1) << text;
+    const std::string climbed_shape = shape_with_lengths(guide_tree_root);
     ASSERT_EQ(read_text(text, 0, n).result, 1) << text;
+    ASSERT_EQ(shape_with_lengths(guide_tree_root), climbed_shape) << text;
     std::vector<std::vector<double>> climbed(static_cast<std::size_t>(n) + 1);
     for (bool climbing : {true, false}) {
       for (int i = 1; i <= n; ++i) {
