@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/messages.h"
 #include "core/sequence_store.h"
@@ -98,13 +99,24 @@ bool next_word_group(const char* text, std::size_t& p, char* group) {
 
 bool parse_word_line(const char* text, SequenceRecord& record) {
   std::size_t p = 0;
+  // One-letter words: each letter's code, looked up once per line.
+  constexpr int NOT_LOOKED_UP = -2;
+  int letter_codes[256];
+  if (word_length == 1) std::fill(std::begin(letter_codes), std::end(letter_codes), NOT_LOOKED_UP);
   for (;;) {
     ResidueWord word;
     std::memset(word.c, 0, sizeof word.c);
     if (!next_word_group(text, p, word.c)) return true;
     char lead = word.c[0];
     if (is_letter(lead)) {
-      int code = find_alphabet_word(residue_words, capitalize_word(word));
+      int code;
+      if (word_length == 1) {
+        int& known = letter_codes[static_cast<unsigned char>(lead)];
+        if (known == NOT_LOOKED_UP) known = find_alphabet_word(residue_words, capitalize_word(word));
+        code = known;
+      } else {
+        code = find_alphabet_word(residue_words, capitalize_word(word));
+      }
       if (code < 0) {
         show_error("Wrong format in line number: %d\nSequences are not compatible with alphabet size\n",
                    input_line_number);
