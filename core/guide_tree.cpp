@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/pair_stage.h"
 #include "core/saturating.h"
 #include "core/sequence_store.h"
 #include "core/settings.h"
@@ -414,7 +415,12 @@ struct PathSums {
   std::vector<int> place;          // per leaf of the list: its place in tree order
   std::vector<std::size_t> start;  // per leaf of the list: where its sums start in up
   std::vector<float> up;           // up[start[k] + d]: the climb from leaf k to its ancestor at depth d
-  std::vector<int> meet;           // per place: the depth where that leaf meets the last path given
+  int places = 0;                  // leaves in the tree
+};
+
+// One thread's room for meeting paths.
+struct MeetWork {
+  std::vector<int> meet;  // per place: the depth where that leaf meets the last path given
   std::vector<const GuideTreeNode*> path;
 };
 
@@ -472,26 +478,35 @@ bool build_path_sums(const std::vector<const GuideTreeNode*>& leaves, const std:
     }
     next += static_cast<std::size_t>(depths[k]) + 1;
   }
-  sums.meet.assign(static_cast<std::size_t>(placed), 0);
+  sums.places = placed;
   return true;
 }
 
-// Sets sums.meet to where each leaf meets the path from x (at depth) to the
+// Sets work.meet to where each leaf meets the path from x (at depth) to the
 // top: at x itself for the leaves below x, else where the path leaves their
 // side of the tree.
-void meet_path(PathSums& sums, const GuideTreeNode* x, int depth) {
-  sums.path.assign(static_cast<std::size_t>(depth) + 1, nullptr);
-  for (int d = depth; d >= 0; --d, x = x->parent) sums.path[d] = x;
+void meet_path(const PathSums& sums, MeetWork& work, const GuideTreeNode* x, int depth) {
+  work.meet.resize(static_cast<std::size_t>(sums.places));
+  work.path.assign(static_cast<std::size_t>(depth) + 1, nullptr);
+  for (int d = depth; d >= 0; --d, x = x->parent) work.path[d] = x;
+  auto fill_below = [&](const GuideTreeNode* node, int d) {
+    const std::pair<int, int> r = sums.run.at(node);
+    std::fill(work.meet.begin() + r.first, work.meet.begin() + r.second, d);
+  };
   for (int d = 0; d < depth; ++d) {
-    const GuideTreeNode* children[2] = {sums.path[d]->left, sums.path[d]->right};
+    const GuideTreeNode* children[2] = {work.path[d]->left, work.path[d]->right};
     for (const GuideTreeNode* child : children) {
-      if (child == nullptr || child == sums.path[d + 1]) continue;
-      const std::pair<int, int> r = sums.run[child];
-      std::fill(sums.meet.begin() + r.first, sums.meet.begin() + r.second, d);
+      if (child != nullptr && child != work.path[d + 1]) fill_below(child, d);
     }
   }
-  const std::pair<int, int> own = sums.run[sums.path[depth]];
-  std::fill(sums.meet.begin() + own.first, sums.meet.begin() + own.second, depth);
+  fill_below(work.path[depth], depth);
+}
+
+// The threads for `items` items of about `each` steps: one below a few
+// million steps in all.
+int path_threads(std::size_t items, std::size_t each) {
+  if (items * each < (std::size_t{1} << 21)) return 1;
+  return pair_thread_count(static_cast<long long>(items));
 }
 
 // The sums may take an eighth of the room of n * (n - 1) / 2 doubles, and a
@@ -528,13 +543,13 @@ float root_side_mean_difference(const GuideTreeNode* top, float& max_length) {
 // For a node p below the top: mean distance of the outside leaves minus that of
 // the inside leaves; max_length gets the longest climb of any leaf (an outside
 // leaf's climb ends where it meets p's path, without the part from p).
-// With sums (for tree_leaf_nodes) the climbs are read from them.
-float node_side_mean_difference(const GuideTreeNode* p, float& max_length, PathSums* sums) {
+// With sums (for tree_leaf_nodes) the climbs are read from them, in work.
+float node_side_mean_difference(const GuideTreeNode* p, float& max_length, const PathSums* sums, MeetWork* work) {
   std::vector<const GuideTreeNode*> path;
   std::vector<float> length_from_p;
   const int depth = node_depth(p);
   path_to_top(p, depth, path, length_from_p);
-  if (sums != nullptr) meet_path(*sums, p, depth);
+  if (sums != nullptr) meet_path(*sums, *work, p, depth);
 
   float sum_inside = 0.0f, sum_outside = 0.0f;
   int count_inside = 0, count_outside = 0;
@@ -544,7 +559,7 @@ float node_side_mean_difference(const GuideTreeNode* p, float& max_length, PathS
     int d = leaf_depths[k];
     float length;
     if (sums != nullptr) {
-      d = sums->meet[static_cast<std::size_t>(sums->place[k])];
+      d = work->meet[static_cast<std::size_t>(sums->place[k])];
       length = sums->up[sums->start[k] + static_cast<std::size_t>(d)];
       y = path[static_cast<std::size_t>(d)];
     } else {
@@ -622,10 +637,24 @@ void root_unrooted_tree() {
   const bool summed =
       !tree_lengths_by_climbing && build_path_sums(leaves, leaf_depths, path_sum_room(leaves.size()), sums);
 
+  // Every node's balance, each on its own, the nodes shared among threads when
+  // the path sums serve them.
+  const std::size_t nodes = tree_all_nodes.size();
+  std::vector<float> node_diff(nodes, 0.0f), node_max(nodes, 0.0f);
+  const int threads = summed ? path_threads(nodes, leaves.size()) : 1;
+  std::vector<MeetWork> works(static_cast<std::size_t>(threads));
+  share_items(static_cast<int>(nodes), threads, [&](int item, int member) {
+    const GuideTreeNode* p = tree_all_nodes[static_cast<std::size_t>(item)];
+    if (p->parent == nullptr) return;
+    node_diff[item] = node_side_mean_difference(p, node_max[item], summed ? &sums : nullptr,
+                                                &works[static_cast<std::size_t>(member)]);
+  });
+
   GuideTreeNode* chosen = nullptr;
   float chosen_diff = 0.0f;
   float chosen_max = 0.0f;
-  for (GuideTreeNode* p : tree_all_nodes) {
+  for (std::size_t item = 0; item < nodes; ++item) {
+    GuideTreeNode* p = tree_all_nodes[item];
     float max_length = 0.0f;
     float diff;
     float branch;
@@ -633,7 +662,8 @@ void root_unrooted_tree() {
       diff = root_side_mean_difference(p, max_length);
       branch = 0.0f;  // whatever the file gave it, the top has no branch above it
     } else {
-      diff = node_side_mean_difference(p, max_length, summed ? &sums : nullptr);
+      diff = node_diff[item];
+      max_length = node_max[item];
       branch = p->dist;
     }
     const bool candidate = diff == 0.0f || (diff > 0.0f && diff < 2.0f * branch);
@@ -841,16 +871,21 @@ bool path_lengths_by_meeting_depth(int n, const std::vector<int>& depth, std::ve
   if (!build_path_sums(leaves, std::vector<int>(depth.begin() + 1, depth.end()), path_sum_room(n), sums)) {
     return false;
   }
-  for (int i = 1; i <= n; ++i) {
-    meet_path(sums, leaves[i - 1], depth[i]);
+  // Rows are independent: they are shared among threads.
+  const int threads = path_threads(static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+  std::vector<MeetWork> works(static_cast<std::size_t>(threads));
+  share_items(n, threads, [&](int item, int member) {
+    const int i = item + 1;
+    MeetWork& work = works[static_cast<std::size_t>(member)];
+    meet_path(sums, work, leaves[i - 1], depth[i]);
     const float* up_i = sums.up.data() + sums.start[i - 1];
     double* row = lengths[i].data();
     for (int j = 1; j < i; ++j) {
-      const int d = sums.meet[static_cast<std::size_t>(sums.place[j - 1])];
+      const int d = work.meet[static_cast<std::size_t>(sums.place[j - 1])];
       row[j] = static_cast<double>(sums.up[sums.start[j - 1] + static_cast<std::size_t>(d)]) +
                static_cast<double>(up_i[d]);
     }
-  }
+  });
   return true;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -31,6 +32,28 @@ int usable_cpus();
 // pair_thread_limit when that is set, at most one per pair, at least 1. With 1
 // the calling thread computes the pairs itself.
 int pair_thread_count(long long pairs);
+
+// Runs task(item, member) for items 0..count-1 on `threads` threads at most,
+// the calling thread being member 0 and the others 1..threads-1; items are handed
+// out one at a time. A thread the system cannot give leaves its items to the
+// others. Tasks of different items must not share anything they write.
+template <typename Task>
+void share_items(int count, int threads, const Task& task) {
+  std::atomic<int> next{0};
+  auto take = [&](int member) {
+    for (int item = next++; item < count; item = next++) task(item, member);
+  };
+  std::vector<std::thread> helpers;
+  for (int member = 1; member < threads; ++member) {
+    try {
+      helpers.emplace_back(take, member);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  take(0);
+  for (std::thread& helper : helpers) helper.join();
+}
 
 // The pairs of one stage in the order of its loops (store numbers): the first
 // number i = first_i..last_i, and for each i the second j = max(i + 1, first_j)..last_j.

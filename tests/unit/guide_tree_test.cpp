@@ -598,16 +598,17 @@ std::string random_newick(std::mt19937& rng, const std::vector<std::string>& nam
 
 // Every path length comes out the same double whether the tree is climbed for
 // each pair or read from the leaves' sums: balanced, comb-shaped, rooted and
-// unrooted trees, and sequences that share a leaf.
+// unrooted trees, sequences that share a leaf, and one tree shared among threads.
 TEST_F(GuideTree, PathSumsGiveTheLengthsOfTheClimb) {
   std::mt19937 rng(41);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int n = 2 + static_cast<int>(rng() % (trial % 4 == 0 ? 300 : 40));
+  for (int trial = 0; trial < 61; ++trial) {
+    // The last tree is large enough for the rooting and the lengths to run on threads.
+    const int n = trial == 60 ? 2100 : 2 + static_cast<int>(rng() % (trial % 4 == 0 ? 300 : 40));
     std::vector<std::string> leaves, names;
     for (int k = 0; k < n; ++k) leaves.push_back("s" + std::to_string(k));
     for (int k = 0; k < n; ++k) names.push_back(trial % 5 == 2 && k % 3 == 1 ? leaves[k - 1] : leaves[k]);
     load_names(names);
-    const std::string text = random_newick(rng, leaves, trial % 2 == 1, trial % 7 == 3);
+    const std::string text = random_newick(rng, leaves, trial % 2 == 1 || trial == 60, trial % 7 == 3);
     // The rooting reads its climbs from the same sums: the same root, to the bit.
     tree_lengths_by_climbing = true;
     const int climbed_read = read_text(text, 0, n).result;
