@@ -159,73 +159,100 @@ bool column_total(const ScoreTable& table, std::int64_t& total) {
   if (!(std::fabs(penalty) < 2147483648.0) || penalty != std::floor(penalty)) return false;
   const std::int64_t k = static_cast<std::int64_t>(penalty);
 
-  std::int64_t sums = 0;       // S
-  std::int64_t magnitude = 0;  // the sum of |entry| over the same pairs and positions
-  std::int64_t openings = 0;   // G
-  // The columns a block at a time, each row read along the block: the state of
-  // every column of the block, then each column's sums.
+  // Columns 1..len-1 in ranges of whole blocks, shared among threads; the
+  // three totals are integers, so the ranges may be added in any order.
+  struct Totals {
+    std::int64_t sums = 0;       // S
+    std::int64_t magnitude = 0;  // the sum of |entry| over the same pairs and positions
+    std::int64_t openings = 0;   // G
+  };
   const int codes = std::max(n, 1);
   const int block = std::max(1, std::min(64, 65536 / codes));
-  std::vector<std::int32_t> counts(static_cast<std::size_t>(block) * codes, 0);  // column b, code c at b * codes + c
-  std::vector<std::vector<int>> present(block);    // the codes counted at the column
-  std::vector<std::vector<int>> gap_runs(block);   // the column's gaps that continue a run: that run
-  std::vector<std::vector<int>> after_gap(block);  // the column's residues that end a run: that run
-  std::vector<std::int64_t> residues(block), opening_gaps(block);
-  std::vector<int> run(static_cast<std::size_t>(seq_count) + 1, 0);  // gap run ending before the block
-  for (int p0 = 1; p0 < len; p0 += block) {
-    const int width = std::min(block, len - p0);
-    for (int b = 0; b < width; ++b) {
-      present[b].clear();
-      gap_runs[b].clear();
-      after_gap[b].clear();
-      residues[b] = opening_gaps[b] = 0;
-    }
+  const int blocks = (len - 1 + block - 1) / block;
+  const long long cells = static_cast<long long>(seq_count) * std::max(len - 1, 0);
+  const int threads = cells < (1LL << 21) ? 1 : pair_thread_count(blocks);
+  const int ranges = threads == 1 ? 1 : std::min(blocks, 4 * threads);
+  std::vector<Totals> range_totals(static_cast<std::size_t>(std::max(ranges, 1)));
+  share_items(std::max(blocks > 0 ? ranges : 0, 0), threads, [&](int range, int) {
+    const int first_block = static_cast<int>(static_cast<long long>(blocks) * range / ranges);
+    const int end_block = static_cast<int>(static_cast<long long>(blocks) * (range + 1) / ranges);
+    Totals& t = range_totals[static_cast<std::size_t>(range)];
+    // The columns a block at a time, each row read along the block: the state of
+    // every column of the block, then each column's sums.
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(block) * codes, 0);  // column b, code c at b * codes + c
+    std::vector<std::vector<int>> present(block);    // the codes counted at the column
+    std::vector<std::vector<int>> gap_runs(block);   // the column's gaps that continue a run: that run
+    std::vector<std::vector<int>> after_gap(block);  // the column's residues that end a run: that run
+    std::vector<std::int64_t> residues(block), opening_gaps(block);
+    // The gap run of each row that ends before the range.
+    const int range_start = 1 + first_block * block;
+    std::vector<int> run(static_cast<std::size_t>(seq_count) + 1, 0);
     for (int s = 1; s <= seq_count; ++s) {
-      const ResidueCode* row = seq_codes[s].data() + p0;
-      int r = run[s];
-      for (int b = 0; b < width; ++b) {
-        const int code = row[b];
-        if (is_residue_code(code)) {
-          if (counts[static_cast<std::size_t>(b) * codes + code]++ == 0) present[b].push_back(code);
-          ++residues[b];
-          if (r > 0) after_gap[b].push_back(r);
-          r = 0;
-        } else {
-          if (r == 0)
-            ++opening_gaps[b];
-          else
-            gap_runs[b].push_back(r);
-          ++r;
-        }
-      }
+      int r = 0;
+      for (int p = range_start - 1; p >= 1 && !is_residue_code(seq_codes[s][p]); --p) ++r;
       run[s] = r;
     }
-    for (int b = 0; b < width; ++b) {
-      // A pair of a gap and a residue opens when the gap's run before the column
-      // is no longer than the residue's.
-      openings += opening_gaps[b] * residues[b];
-      std::vector<int>& ends = after_gap[b];
-      if (!ends.empty() && !gap_runs[b].empty()) {
-        std::sort(ends.begin(), ends.end());
-        for (int x : gap_runs[b]) openings += ends.end() - std::lower_bound(ends.begin(), ends.end(), x);
+    for (int p0 = range_start; p0 < len && p0 < 1 + end_block * block; p0 += block) {
+      const int width = std::min(block, len - p0);
+      for (int b = 0; b < width; ++b) {
+        present[b].clear();
+        gap_runs[b].clear();
+        after_gap[b].clear();
+        residues[b] = opening_gaps[b] = 0;
       }
-      const std::int32_t* count = counts.data() + static_cast<std::size_t>(b) * codes;
-      const std::vector<int>& kinds = present[b];
-      for (std::size_t a = 0; a < kinds.size(); ++a) {
-        const int x = kinds[a];
-        const std::int64_t cx = count[x];
-        const std::int64_t same = cx * (cx - 1) / 2 * table[x][x];
-        sums += same;
-        magnitude += same < 0 ? -same : same;
-        for (std::size_t c = 0; c < a; ++c) {
-          const int y = kinds[c];
-          const std::int64_t v = cx * count[y] * table[x][y];
-          sums += v;
-          magnitude += v < 0 ? -v : v;
+      for (int s = 1; s <= seq_count; ++s) {
+        const ResidueCode* row = seq_codes[s].data() + p0;
+        int r = run[s];
+        for (int b = 0; b < width; ++b) {
+          const int code = row[b];
+          if (is_residue_code(code)) {
+            if (counts[static_cast<std::size_t>(b) * codes + code]++ == 0) present[b].push_back(code);
+            ++residues[b];
+            if (r > 0) after_gap[b].push_back(r);
+            r = 0;
+          } else {
+            if (r == 0)
+              ++opening_gaps[b];
+            else
+              gap_runs[b].push_back(r);
+            ++r;
+          }
         }
+        run[s] = r;
       }
-      for (int x : kinds) counts[static_cast<std::size_t>(b) * codes + x] = 0;
+      for (int b = 0; b < width; ++b) {
+        // A pair of a gap and a residue opens when the gap's run before the column
+        // is no longer than the residue's.
+        t.openings += opening_gaps[b] * residues[b];
+        std::vector<int>& ends = after_gap[b];
+        if (!ends.empty() && !gap_runs[b].empty()) {
+          std::sort(ends.begin(), ends.end());
+          for (int x : gap_runs[b]) t.openings += ends.end() - std::lower_bound(ends.begin(), ends.end(), x);
+        }
+        const std::int32_t* count = counts.data() + static_cast<std::size_t>(b) * codes;
+        const std::vector<int>& kinds = present[b];
+        for (std::size_t a = 0; a < kinds.size(); ++a) {
+          const int x = kinds[a];
+          const std::int64_t cx = count[x];
+          const std::int64_t same = cx * (cx - 1) / 2 * table[x][x];
+          t.sums += same;
+          t.magnitude += same < 0 ? -same : same;
+          for (std::size_t c = 0; c < a; ++c) {
+            const int y = kinds[c];
+            const std::int64_t v = cx * count[y] * table[x][y];
+            t.sums += v;
+            t.magnitude += v < 0 ? -v : v;
+          }
+        }
+        for (int x : kinds) counts[static_cast<std::size_t>(b) * codes + x] = 0;
+      }
     }
+  });
+  std::int64_t sums = 0, magnitude = 0, openings = 0;
+  for (const Totals& t : range_totals) {
+    sums += t.sums;
+    magnitude += t.magnitude;
+    openings += t.openings;
   }
   // Every partial total and every subtracted product is at most this in size.
   const double bound = static_cast<double>(magnitude) + std::fabs(penalty) * static_cast<double>(openings);

@@ -165,4 +165,45 @@ TEST_F(AlignmentScoreRows, EqualLengthRowsSameLineAsThePositionByPositionScore) 
   }
 }
 
+// A family large enough for the columns to be shared among threads: the same
+// line as on one thread, with gap runs of every length crossing the ranges'
+// bounds, rows of one residue, and a first row that is one residue and then
+// gaps to its end.
+TEST_F(AlignmentScoreRows, ColumnsSharedAmongThreadsGiveTheLineOfOneThread) {
+  std::mt19937 rng(5);
+  residue_word_count = 20;
+  set_gap_codes();
+  const int n = 1100, len = 2000;
+  alloc_sequence_store(n);
+  seq_count = n;
+  for (int s = 1; s <= n; ++s) {
+    alloc_sequence(s, len);
+    seq_lengths[s] = len;
+    int gap_left = 0;
+    for (int p = 1; p <= len; ++p) {
+      if (gap_left == 0 && rng() % 40 == 0) gap_left = 1 + static_cast<int>(rng() % (s % 7 == 0 ? 400 : 30));
+      ResidueCode c = static_cast<ResidueCode>(s % 13 == 0 ? 3 : rng() % residue_word_count);
+      if (s == 1) c = static_cast<ResidueCode>(p == 1 ? 5 : new_gap_code);
+      if (gap_left > 0) {
+        c = static_cast<ResidueCode>(gap_left % 2 == 0 ? new_gap_code : input_gap_code);
+        --gap_left;
+      }
+      seq_codes[s][p] = c;
+    }
+    seq_codes[s][len + 1] = SEQ_END_CODE;
+  }
+  for (float penalty : {10.0f, 2.0f}) {
+    gapopen = penalty;
+    std::string lines[2];
+    for (int k = 0; k < 2; ++k) {
+      pair_thread_limit = k == 0 ? 1 : 6;
+      testing::internal::CaptureStdout();
+      compute_alignment_score();
+      lines[k] = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(lines[1], lines[0]) << "gap opening " << penalty;
+    EXPECT_NE(lines[0], "");
+  }
+}
+
 }  // namespace
