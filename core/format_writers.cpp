@@ -177,12 +177,18 @@ bool write_aln_file(std::FILE* file, int first_column, int count, int first, int
     // The residues of each column of the block, taken from the rows as they are written.
     if (column_codes.size() < static_cast<std::size_t>(width)) column_codes.resize(static_cast<std::size_t>(width));
     for (int j = 0; j < width; ++j) column_codes[static_cast<std::size_t>(j)].clear();
+    std::string text;
     for (int p = first; p <= last; ++p) {
       const int s = output_index[p];
-      std::string text;
+      // The row's codes as column_code gives them: the end code past its end.
+      const bool stored = s >= 1 && s < static_cast<int>(seq_codes.size());
+      const ResidueCode* row = stored ? seq_codes[s].data() : nullptr;
+      const int row_end = stored ? std::min(seq_lengths[s], static_cast<int>(seq_codes[s].size()) - 1) : 0;
+      text.clear();
       bool has_residue = false;
       for (int j = 0; j < width; ++j) {
-        int code = column_code(s, from + j);
+        const int c = from + j;
+        const int code = c >= 1 && c <= row_end ? row[c] : SEQ_END_CODE;
         if (code >= 0 && code < residue_word_count) {
           ++residues[p - first];
           has_residue = true;
