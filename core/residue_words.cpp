@@ -142,6 +142,9 @@ static int add_alphabet_word(const ResidueWord& word) {
 
 int collect_alphabet_words(const char* line, int start) {
   if (residue_words.empty()) reset_alphabet();
+  // One-letter words already in the alphabet, by letter: words are only added
+  // at its end, so a letter found once stays where it was found.
+  bool known[256] = {};
   int p = start;
   for (;;) {
     // Lines are read whole; the scan ends at the line end, not at a buffer size.
@@ -179,7 +182,11 @@ int collect_alphabet_words(const char* line, int start) {
       ++p;
     }
     if (letter_group && !cut_short) {
-      if (add_alphabet_word(word) < 0) return -1;
+      const unsigned char letter = static_cast<unsigned char>(word.c[0]);
+      if (word_length != 1 || !known[letter]) {
+        if (add_alphabet_word(word) < 0) return -1;
+        known[letter] = true;
+      }
     }
   }
 }
