@@ -26,8 +26,11 @@
 #include "core/pair_align_fast.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "core/messages.h"
@@ -706,6 +709,40 @@ struct FastPairResult {
   char line[72] = {};
 };
 
+}  // namespace
+
+void format_pair_line(char* line, std::size_t size, int i, int j, double score) {
+  // "Sequences (i:j) Aligned. Score: %lg" or "Sequences (i:j) Not Aligned", put
+  // together by hand: snprintf cost a few percent of each pair. The longest line
+  // is far below the 70 characters an information line keeps.
+  char text[96];
+  char* const end = text + sizeof text;
+  char* p = text;
+  auto put = [&](const char* s) {
+    while (*s != '\0' && p < end) *p++ = *s++;
+  };
+  auto put_number = [&](auto value, auto... format) {
+    const std::to_chars_result r = std::to_chars(p, end, value, format...);
+    if (r.ec == std::errc()) p = r.ptr;
+  };
+  put("Sequences (");
+  put_number(i);
+  put(":");
+  put_number(j);
+  if (score > 0.1) {
+    put(") Aligned. Score: ");
+    // %g: six significant digits, trailing zeros dropped.
+    put_number(score, std::chars_format::general, 6);
+  } else {
+    put(") Not Aligned");
+  }
+  const std::size_t length = std::min(static_cast<std::size_t>(p - text), size - 1);
+  std::memcpy(line, text, length);
+  line[length] = '\0';
+}
+
+namespace {
+
 // Scores pair (i, j) with w, whose first index is built for i when it holds
 // another sequence, and returns what the pair's lines and tmat need.
 FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, int j) {
@@ -734,12 +771,7 @@ FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, 
   if (percent_score && raw != 0) {
     result.score = static_cast<double>(raw) / static_cast<double>(std::min(li, lj)) * 100.0;
   }
-  // An information line keeps 70 characters; the buffer holds 71.
-  if (result.score > 0.1) {
-    std::snprintf(result.line, sizeof result.line, "Sequences (%d:%d) Aligned. Score: %lg", i, j, result.score);
-  } else {
-    std::snprintf(result.line, sizeof result.line, "Sequences (%d:%d) Not Aligned", i, j);
-  }
+  format_pair_line(result.line, sizeof result.line, i, j, result.score);
   return result;
 }
 

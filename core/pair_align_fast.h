@@ -2,6 +2,8 @@
 // each pair's dot matrix, chained into the best-scoring path of fragments.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,3 +39,7 @@ struct KtupleFragment {
 // as the pairs before it are done, exactly as one pair after another would.
 void align_pairs_fast(int first_row, int end_row, int first_col, int end_col);
 
+// The line of pair (i, j) with this score, as "Sequences (i:j) Aligned. Score:
+// %lg" would print it, or "Sequences (i:j) Not Aligned" for a score of 0.1 or
+// less, cut to size - 1 characters.
+void format_pair_line(char* line, std::size_t size, int i, int j, double score);

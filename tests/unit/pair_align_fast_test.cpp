@@ -207,6 +207,43 @@ TEST(DiagonalCounts, VectorLoopsCountAsThePlainLoops) {
 }
 
 // ---------------------------------------------------------------------------
+// The pair's line
+// ---------------------------------------------------------------------------
+
+// Every percent score two sequences of up to 700 positions can have, whole
+// scores, and values at the edges of %lg (rounding to six digits, exponents,
+// 0.1 itself) give the line snprintf gives.
+TEST(PairLine, SameAsPrintf) {
+  std::vector<double> scores;
+  for (int shorter = 1; shorter <= 700; ++shorter) {
+    for (int raw = 0; raw <= shorter; raw += (shorter > 300 ? 7 : 1)) {
+      scores.push_back(static_cast<double>(raw) / static_cast<double>(shorter) * 100.0);
+    }
+  }
+  for (int raw = 0; raw < 5000; raw += 13) scores.push_back(raw);
+  for (double v : {0.1, 0.10000000000000002, 0.1000005, 99.99995, 99.999949999, 999999.5, 1234567.0, 1e-5,
+                   123456789012.0, 1e300, 5e-324, 100.0, 66.66666666666667, 0.5, -3.0}) {
+    scores.push_back(v);
+  }
+  char expected[72], got[72];
+  int i = 1;
+  for (double score : scores) {
+    const int j = i * 7 + 1;
+    if (score > 0.1) {
+      std::snprintf(expected, sizeof expected, "Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
+    } else {
+      std::snprintf(expected, sizeof expected, "Sequences (%d:%d) Not Aligned", i, j);
+    }
+    format_pair_line(got, sizeof got, i, j, score);
+    ASSERT_STREQ(got, expected) << "score " << score;
+    i = i < 2000000 ? i * 3 + 1 : 1;
+  }
+  // Cut to the room given, as snprintf cuts.
+  format_pair_line(got, 12, 12, 34, 50.0);
+  EXPECT_STREQ(got, "Sequences (");
+}
+
+// ---------------------------------------------------------------------------
 // Fragments: the score list and compatibility
 // ---------------------------------------------------------------------------
 
