@@ -495,7 +495,7 @@ struct PlainStopLists {
 };
 
 #ifdef FAST_PAIR_X86
-// 16 keys of 32 bits at a time; the last stretch of fewer is read through a mask.
+// 32 keys of 32 bits a step, then 16; the last stretch of fewer is read through a mask.
 struct Avx512StopLists {
   template <bool UP>
   __attribute__((target("avx512f,popcnt"))) static int stops(const std::int32_t* keys, int from, int n,
@@ -505,7 +505,20 @@ struct Avx512StopLists {
                                       _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     const __m512i sixteen = _mm512_set1_epi32(16);
     int found = 0;
-    for (int x = 0; x < n; x += 16) {
+    int x = 0;
+    // Two blocks a step: the second's place in out does not wait for the first's count.
+    for (; x + 32 <= n; x += 32) {
+      const __m512i k0 = _mm512_loadu_si512(keys + from + x);
+      const __m512i k1 = _mm512_loadu_si512(keys + from + x + 16);
+      const __mmask16 s0 = UP ? _mm512_cmpge_epi32_mask(k0, limit) : _mm512_cmple_epi32_mask(k0, limit);
+      const __mmask16 s1 = UP ? _mm512_cmpge_epi32_mask(k1, limit) : _mm512_cmple_epi32_mask(k1, limit);
+      const int c0 = __builtin_popcount(s0);
+      _mm512_storeu_si512(out + found, _mm512_maskz_compress_epi32(s0, places));
+      _mm512_storeu_si512(out + found + c0, _mm512_maskz_compress_epi32(s1, _mm512_add_epi32(places, sixteen)));
+      found += c0 + __builtin_popcount(s1);
+      places = _mm512_add_epi32(places, _mm512_add_epi32(sixteen, sixteen));
+    }
+    for (; x < n; x += 16) {
       const __mmask16 block = n - x >= 16 ? static_cast<__mmask16>(0xffff) : static_cast<__mmask16>((1u << (n - x)) - 1);
       const __m512i k = _mm512_maskz_loadu_epi32(block, keys + from + x);
       const __mmask16 stop =

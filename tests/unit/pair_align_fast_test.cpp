@@ -141,7 +141,7 @@ TEST(SortDiagonalsProperty, EmptyAndSortedRanges) {
 // Count arrays of the shapes the pairs give and of the ones that stress the
 // choice of the best diagonals: few distinct counts (ties everywhere), a pair's
 // diagonals rising to the middle, all zero, one count above zero, all equal,
-// already sorted either way.
+// already sorted either way, the highest all in one vector lane.
 std::vector<int> diagonal_counts(std::mt19937& rng, int shape, int d) {
   std::vector<int> counts(d + 1, 0);
   const int spread = 1 + static_cast<int>(rng() % (shape == 0 ? 3 : 40));
@@ -154,7 +154,10 @@ std::vector<int> diagonal_counts(std::mt19937& rng, int shape, int d) {
       case 4: counts[k] = k == d / 2 + 1 ? 5 : 0; break;
       case 5: counts[k] = 7; break;
       case 6: counts[k] = k / 3; break;
-      default: counts[k] = (d - k) / 2; break;
+      case 7: counts[k] = (d - k) / 2; break;
+      // The best counts all in one vector lane, equal or nearly.
+      case 8: counts[k] = k % 16 == 5 ? 6 + static_cast<int>(rng() % 2) : static_cast<int>(rng() % 3); break;
+      default: counts[k] = k % 8 == 3 ? 4 : static_cast<int>(rng() % 4); break;
     }
   }
   if (shape == 2 && d > 40) counts[d / 2] = 3 * d;  // one clear best diagonal above the ties
@@ -174,7 +177,7 @@ TEST(BestDiagonals, BestPlacesOfTheSortAreThoseOfTheWholeSort) {
   std::mt19937 rng(17);
   std::vector<std::pair<int, int>> ranges;
   for (int trial = 0; trial < 1200; ++trial) {
-    const int shape = trial % 8;
+    const int shape = trial % 10;
     const int d = 1 + static_cast<int>(rng() % (trial % 5 == 0 ? 40 : 1400));
     const std::vector<int> counts = diagonal_counts(rng, shape, d);
     std::vector<int> sorted = counts, sorted_indexes(d + 1);
@@ -201,7 +204,7 @@ TEST(BestDiagonals, LowestOfTheHighestCounts) {
   std::mt19937 rng(29);
   for (int trial = 0; trial < 1500; ++trial) {
     const int d = 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 200 : 1400));
-    const std::vector<int> counts = diagonal_counts(rng, trial % 8, d);
+    const std::vector<int> counts = diagonal_counts(rng, trial % 10, d);
     const int places = std::min(d, 1 + static_cast<int>(rng() % 12));
     std::vector<int> descending(counts.begin() + 1, counts.end());
     std::sort(descending.rbegin(), descending.rend());
