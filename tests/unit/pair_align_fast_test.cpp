@@ -176,10 +176,15 @@ const LoopChoice loop_choices[] = {{"512-bit", true, 512}, {"256-bit", true, 256
 TEST(BestDiagonals, BestPlacesOfTheSortAreThoseOfTheWholeSort) {
   std::mt19937 rng(17);
   std::vector<std::pair<int, int>> ranges;
-  for (int trial = 0; trial < 1200; ++trial) {
+  // The last two trials need keys of 64 bits: a count of 2^15 or more, and more
+  // than 2^16 diagonals.
+  const int trials = 1202;
+  for (int trial = 0; trial < trials; ++trial) {
     const int shape = trial % 10;
-    const int d = 1 + static_cast<int>(rng() % (trial % 5 == 0 ? 40 : 1400));
-    const std::vector<int> counts = diagonal_counts(rng, shape, d);
+    int d = 1 + static_cast<int>(rng() % (trial % 5 == 0 ? 40 : 1400));
+    if (trial == trials - 1) d = 70000;
+    std::vector<int> counts = diagonal_counts(rng, trial >= trials - 2 ? 0 : shape, d);
+    if (trial == trials - 2) counts[d / 3] = 40000;
     std::vector<int> sorted = counts, sorted_indexes(d + 1);
     for (int k = 0; k <= d; ++k) sorted_indexes[k] = k;
     pair_fast_oracle::sort_diagonals(sorted, sorted_indexes, d);
