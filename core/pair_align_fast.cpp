@@ -572,17 +572,12 @@ bool mark_best_diagonals_by_counts(FastPairWork& w, const FastPairParams& params
   int at_least = 0;
   const int threshold = lowest_of_highest_counts(counts + 1, diagonals, places, at_least, vector);
   if (threshold > 0 && at_least > places) {
-    // Room for the vector scans to read 8 counts past the last.
-    w.sorted_counts.assign(counts, counts + diagonals + 1);
-    w.sorted_counts.resize(static_cast<std::size_t>(diagonals) + 9, 0);
-    w.diag_indexes.resize(static_cast<std::size_t>(diagonals) + 1);
-    for (int d = 0; d <= diagonals; ++d) w.diag_indexes[d] = d;
     const int best_from = diagonals - places + 1;
-    if (!vector || !sort_top_vector(w.sorted_counts.data(), w.diag_indexes.data(), diagonals, best_from, w.ranges)) {
-      sort_top(w.sorted_counts, w.diag_indexes, diagonals, best_from, w.ranges);
-    }
-    for (int r = diagonals; r >= best_from; --r) {
-      if (w.sorted_counts[r] > 0) mark_window(w, params, diagonals, w.diag_indexes[r]);
+    w.best_diagonals.resize(places);
+    best_places_of_sort(counts, diagonals, best_from, w.best_diagonals.data(), w.ranges, vector);
+    for (int f = 0; f < places; ++f) {
+      const int d = w.best_diagonals[f];
+      if (counts[d] > 0) mark_window(w, params, diagonals, d);
     }
     return true;
   }

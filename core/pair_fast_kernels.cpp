@@ -273,6 +273,17 @@ __attribute__((target("avx2"))) int count_at_least_avx2(const int* counts, int n
   return result + count_at_least_plain(counts + d, n - d, v);
 }
 
+__attribute__((target("avx512f"))) int diagonals_at_least_avx512(const int* counts, int n, int v, int* out, int& d) {
+  const __m512i least = _mm512_set1_epi32(v);
+  int found = 0;
+  for (d = 0; d + 16 <= n; d += 16) {
+    const __m512i c = _mm512_loadu_si512(counts + d);
+    unsigned bits = _mm512_cmpge_epi32_mask(c, least);
+    for (; bits != 0; bits &= bits - 1) out[found++] = d + __builtin_ctz(bits);
+  }
+  return found;
+}
+
 __attribute__((target("avx2"))) int diagonals_at_least_avx2(const int* counts, int n, int v, int* out, int& d) {
   const __m256i below = _mm256_set1_epi32(v - 1);
   int found = 0;
@@ -291,7 +302,11 @@ int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector) {
   int found = 0;
   int d = 0;
 #ifdef FAST_PAIR_X86
-  if (vector && have_avx2()) found = diagonals_at_least_avx2(counts, n, v, out, d);
+  if (vector && have_avx512()) {
+    found = diagonals_at_least_avx512(counts, n, v, out, d);
+  } else if (vector && have_avx2()) {
+    found = diagonals_at_least_avx2(counts, n, v, out, d);
+  }
 #else
   (void)vector;
 #endif
@@ -301,7 +316,11 @@ int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector) {
   return found;
 }
 
-int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector) {
+namespace {
+
+// The lowest of the `places` highest of counts[0..n-1] by passes over all of
+// them: the next lower count, then how many reach it, until enough do.
+int lowest_of_highest_by_passes(const int* counts, int n, int places, int& at_least, bool vector) {
   int v = std::numeric_limits<int>::max();
   at_least = 0;
   while (at_least < places) {
@@ -320,85 +339,376 @@ int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least
   return v;
 }
 
-
-// ===========================================================================
-// 2c. The quicksort of the diagonals, with vector scans
-// ===========================================================================
-
-namespace {
+// One pass keeps the KEEP highest counts of each vector lane (the counts d with
+// the same d modulo the lane count).
 
 #ifdef FAST_PAIR_X86
-// The partial quicksort of the diagonal counts (the same partitions as the
-// plain one in core/pair_align_fast.cpp, so the same order of equal counts),
-// with the two scans of each partition step done 8 counts at a time. counts
-// holds 8 readable entries past d.
-__attribute__((target("avx2,bmi"))) void sort_top_avx2(int* counts, int* indexes, int d, int from,
-                                                        std::vector<std::pair<int, int>>& ranges) {
-  ranges.clear();
-  ranges.emplace_back(1, d);
-  int lo = 0, hi = 0;
-  while (next_sort_range(ranges, from, lo, hi)) {
-    const int pivot = counts[hi];
-    const __m256i below_pivot = _mm256_set1_epi32(pivot - 1);  // c >= pivot: c > pivot - 1
-    const __m256i at_pivot = _mm256_set1_epi32(pivot);
-    int i = lo - 1;
-    int j = hi;
-    while (i < j) {
-      // i: the first place after i whose count is not below the pivot (hi is one).
-      ++i;
-      for (;;) {
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + i));
-        const unsigned stop =
-            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, below_pivot))));
-        if (stop != 0) {
-          i += __builtin_ctz(stop);
-          break;
-        }
-        i += 8;
-      }
-      // j: the last place before j and after i whose count is not above the pivot, else i.
-      --j;
-      for (;;) {
-        if (j - 8 < i) {
-          while (j > i && counts[j] > pivot) --j;
-          break;
-        }
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + j - 7));
-        const unsigned above =
-            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(c, at_pivot))));
-        const unsigned stop = ~above & 0xffu;
-        if (stop != 0) {
-          j = j - 7 + (31 - __builtin_clz(stop));
-          break;
-        }
-        j -= 8;
-      }
-      if (i < j) {
-        std::swap(counts[i], counts[j]);
-        std::swap(indexes[i], indexes[j]);
-      }
+// Each count is passed down the KEEP registers, which hold their lane's highest
+// counts from the highest down: each keeps the higher, the lower goes on. Then
+// the lowest of the `places` highest kept counts is found in the registers: the
+// next lower count, then how many reach it, until enough do. The last stretch
+// of fewer than 16 counts comes in through a mask, as counts of -1 elsewhere.
+template <int KEEP>
+__attribute__((target("avx512f"))) int lowest_of_highest_avx512(const int* counts, int n, int places, int& at_least) {
+  const __m512i none = _mm512_set1_epi32(-1);
+  __m512i top[KEEP];
+  for (int r = 0; r < KEEP; ++r) top[r] = none;
+  for (int d = 0; d < n; d += 16) {
+    const __mmask16 block = n - d >= 16 ? static_cast<__mmask16>(0xffff) : static_cast<__mmask16>((1u << (n - d)) - 1);
+    __m512i c = _mm512_mask_loadu_epi32(none, block, counts + d);
+    for (int r = 0; r < KEEP; ++r) {
+      const __m512i higher = _mm512_max_epi32(top[r], c);
+      c = _mm512_min_epi32(top[r], c);
+      top[r] = higher;
     }
-    finish_partition(counts, indexes, ranges, lo, i, hi);
   }
+  int v = std::numeric_limits<int>::max();
+  at_least = 0;
+  while (at_least < places) {
+    const __m512i below = _mm512_set1_epi32(v);
+    __m512i best = none;
+    for (int r = 0; r < KEEP; ++r) best = _mm512_mask_max_epi32(best, _mm512_cmplt_epi32_mask(top[r], below), best, top[r]);
+    v = _mm512_reduce_max_epi32(best);
+    const __m512i least = _mm512_set1_epi32(v);
+    at_least = 0;
+    for (int r = 0; r < KEEP; ++r) at_least += __builtin_popcount(_mm512_cmpge_epi32_mask(top[r], least));
+  }
+  return v;
+}
+
+// The same registers, 8 lanes wide; writes the 8 x KEEP kept counts and the
+// tail of fewer than 8 to kept, and returns their number.
+template <int KEEP>
+__attribute__((target("avx2"))) int highest_per_lane_avx2(const int* counts, int n, int* kept) {
+  __m256i top[KEEP];
+  for (int r = 0; r < KEEP; ++r) top[r] = _mm256_set1_epi32(-1);
+  int d = 0;
+  for (; d + 8 <= n; d += 8) {
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + d));
+    for (int r = 0; r < KEEP; ++r) {
+      const __m256i higher = _mm256_max_epi32(top[r], c);
+      c = _mm256_min_epi32(top[r], c);
+      top[r] = higher;
+    }
+  }
+  for (int r = 0; r < KEEP; ++r) _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + 8 * r), top[r]);
+  int found = 8 * KEEP;
+  for (; d < n; ++d) kept[found++] = counts[d];
+  return found;
+}
+
+template <int KEEP>
+int lowest_of_highest_kept(const int* counts, int n, int places, int& at_least) {
+  if (have_avx512()) return lowest_of_highest_avx512<KEEP>(counts, n, places, at_least);
+  int kept[8 * KEEP + 8];
+  const int found = highest_per_lane_avx2<KEEP>(counts, n, kept);
+  return lowest_of_highest_by_passes(kept, found, places, at_least, true);
 }
 #endif
 
 }  // namespace
 
-bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges) {
+// The `places` highest counts are among the places + 1 highest of each lane, so
+// their lowest is the lowest of the `places` highest kept counts. A lane's
+// counts reaching it can exceed those kept only when all places + 1 kept of the
+// lane reach it, and then more than `places` kept counts reach it too: the kept
+// counts tell at_least exactly when it is at most `places`, and that it is above
+// `places` otherwise (then at_least is the number among the kept counts).
+int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector) {
 #ifdef FAST_PAIR_X86
-  if (have_avx2()) {
-    sort_top_avx2(counts, indexes, d, from, ranges);
-    return true;
+  // Every lane holds at least places + 1 counts, none of them -1.
+  if (vector && have_avx2() && n > 16 * (places + 1)) {
+    switch (places + 1) {
+      case 2: return lowest_of_highest_kept<2>(counts, n, places, at_least);
+      case 3: return lowest_of_highest_kept<3>(counts, n, places, at_least);
+      case 4: return lowest_of_highest_kept<4>(counts, n, places, at_least);
+      case 5: return lowest_of_highest_kept<5>(counts, n, places, at_least);
+      case 6: return lowest_of_highest_kept<6>(counts, n, places, at_least);
+      case 7: return lowest_of_highest_kept<7>(counts, n, places, at_least);
+      case 8: return lowest_of_highest_kept<8>(counts, n, places, at_least);
+      default: break;
+    }
   }
-#else
-  (void)counts;
-  (void)indexes;
-  (void)d;
-  (void)from;
-  (void)ranges;
 #endif
-  return false;
+  return lowest_of_highest_by_passes(counts, n, places, at_least, vector);
+}
+
+
+// ===========================================================================
+// 2c. The quicksort of the diagonals
+// ===========================================================================
+
+// The quicksort runs on keys count x 2^s + diagonal (s = 16 when both fit, else
+// 32), so that a swap moves one number: a key is at least pivot x 2^s exactly
+// when its count is at least the pivot, and below (pivot + 1) x 2^s exactly
+// when its count is at most it.
+//
+// One partition step pairs the places that stop the upward scan (count >=
+// pivot, ascending from lo; hi is one) with those that stop the downward one
+// (count <= pivot, descending from hi - 1), the m-th with the m-th, and swaps
+// each pair while the upward place lies below the downward one. The places
+// strictly between the last two swapped are untouched while the scans cross
+// them, so the stops can be listed a stretch at a time from the keys as they
+// are when the stretch is read: a stop listed from a place the other scan has
+// already swapped lies beyond the crossing and only ends the step. The step
+// ends at place i, where the pivot is to go: the upward stop when the downward
+// scan finds nothing above it, or the last downward place swapped when the
+// upward scan reaches it first. Listing long stretches keeps the swaps free of
+// hard-to-guess branches.
+
+namespace {
+
+constexpr int STOPS_STRETCH = 256;
+
+template <typename Key>
+constexpr int key_shift() {
+  return sizeof(Key) == 4 ? 16 : 32;
+}
+
+// Lists reads the places from..from+n-1 (n <= STOPS_STRETCH) and writes to out,
+// which has room for STOPS_STRETCH + 16, the stops among them in ascending
+// order, returning their number: upward(keys, from, n, least, out) those whose
+// key is at least `least`, downward(keys, from, n, most, out) those whose key is
+// at most `most`.
+template <typename Key, typename Lists>
+int partition_by_lists(Key* keys, int lo, int hi) {
+  constexpr Key unit = Key{1} << key_shift<Key>();
+  const Key least = static_cast<Key>((keys[hi] >> key_shift<Key>()) * unit);  // the pivot's count x 2^s
+  const Key most = least + (unit - 1);
+  int up_stops[STOPS_STRETCH + 16], down_stops[STOPS_STRETCH + 16];
+  int up_at = 0, up_end = 0;  // the upward stops listed and not yet used: up_stops[up_at..up_end-1]
+  int down_left = 0;          // the downward ones: down_stops[0..down_left-1], the highest last
+  int up = lo;                // the next place the upward listing reads
+  int down = hi - 1;          // the next place the downward listing reads
+  int swapped = hi;           // the last downward place swapped (hi before the first swap)
+  int up_stretch = 32, down_stretch = 32;  // short at first: small ranges are common
+  for (;;) {
+    while (up_at == up_end) {
+      if (up >= swapped) return swapped;
+      const int n = std::min(up_stretch, swapped - up);
+      up_end = Lists::upward(keys, up, n, least, up_stops);
+      up_at = 0;
+      up += n;
+      up_stretch = STOPS_STRETCH;
+    }
+    const int a = up_stops[up_at];
+    if (a >= swapped) return swapped;
+    while (down_left == 0) {
+      if (down <= a) return a;
+      const int n = std::min(down_stretch, down - a);
+      down_left = Lists::downward(keys, down - n + 1, n, most, down_stops);
+      down -= n;
+      down_stretch = STOPS_STRETCH;
+    }
+    const int b = down_stops[down_left - 1];
+    if (b <= a) return a;
+    std::swap(keys[a], keys[b]);
+    ++up_at;
+    --down_left;
+    swapped = b;
+  }
+}
+
+struct PlainStopLists {
+  template <typename Key>
+  static int upward(const Key* keys, int from, int n, Key least, int* out) {
+    int found = 0;
+    for (int x = from; x < from + n; ++x) {
+      out[found] = x;
+      found += keys[x] >= least;
+    }
+    return found;
+  }
+  template <typename Key>
+  static int downward(const Key* keys, int from, int n, Key most, int* out) {
+    int found = 0;
+    for (int x = from; x < from + n; ++x) {
+      out[found] = x;
+      found += keys[x] <= most;
+    }
+    return found;
+  }
+};
+
+#ifdef FAST_PAIR_X86
+// 32 keys of 32 bits a step, then 16; the last stretch of fewer is read through a mask.
+struct Avx512StopLists {
+  template <bool UP>
+  __attribute__((target("avx512f,popcnt"))) static int stops(const std::int32_t* keys, int from, int n,
+                                                            std::int32_t bound, int* out) {
+    const __m512i limit = _mm512_set1_epi32(bound);
+    __m512i places = _mm512_add_epi32(_mm512_set1_epi32(from),
+                                      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m512i sixteen = _mm512_set1_epi32(16);
+    int found = 0;
+    int x = 0;
+    // Two blocks a step: the second's place in out does not wait for the first's count.
+    for (; x + 32 <= n; x += 32) {
+      const __m512i k0 = _mm512_loadu_si512(keys + from + x);
+      const __m512i k1 = _mm512_loadu_si512(keys + from + x + 16);
+      const __mmask16 s0 = UP ? _mm512_cmpge_epi32_mask(k0, limit) : _mm512_cmple_epi32_mask(k0, limit);
+      const __mmask16 s1 = UP ? _mm512_cmpge_epi32_mask(k1, limit) : _mm512_cmple_epi32_mask(k1, limit);
+      const int c0 = __builtin_popcount(s0);
+      _mm512_storeu_si512(out + found, _mm512_maskz_compress_epi32(s0, places));
+      _mm512_storeu_si512(out + found + c0, _mm512_maskz_compress_epi32(s1, _mm512_add_epi32(places, sixteen)));
+      found += c0 + __builtin_popcount(s1);
+      places = _mm512_add_epi32(places, _mm512_add_epi32(sixteen, sixteen));
+    }
+    for (; x < n; x += 16) {
+      const __mmask16 block = n - x >= 16 ? static_cast<__mmask16>(0xffff) : static_cast<__mmask16>((1u << (n - x)) - 1);
+      const __m512i k = _mm512_maskz_loadu_epi32(block, keys + from + x);
+      const __mmask16 stop =
+          UP ? _mm512_mask_cmpge_epi32_mask(block, k, limit) : _mm512_mask_cmple_epi32_mask(block, k, limit);
+      _mm512_storeu_si512(out + found, _mm512_maskz_compress_epi32(stop, places));
+      found += __builtin_popcount(stop);
+      places = _mm512_add_epi32(places, sixteen);
+    }
+    return found;
+  }
+  static int upward(const std::int32_t* keys, int from, int n, std::int32_t least, int* out) {
+    return stops<true>(keys, from, n, least, out);
+  }
+  static int downward(const std::int32_t* keys, int from, int n, std::int32_t most, int* out) {
+    return stops<false>(keys, from, n, most, out);
+  }
+};
+
+// 8 keys of 32 bits at a time, packed by a table of lane orders (4 bits a lane).
+struct Avx2StopLists {
+  struct LaneOrders {
+    std::uint32_t of[256];
+    LaneOrders() {
+      for (unsigned bits = 0; bits < 256; ++bits) {
+        std::uint32_t order = 0;
+        int lane = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+          if ((bits >> b & 1) != 0) order |= b << (4 * lane++);
+        }
+        of[bits] = order;
+      }
+    }
+  };
+  template <bool UP>
+  __attribute__((target("avx2,popcnt"))) static int stops(const std::int32_t* keys, int from, int n,
+                                                          std::int32_t bound, int* out) {
+    static const LaneOrders orders;
+    // Upward: key >= bound, that is key > bound - 1; downward: key <= bound, not key > bound.
+    const __m256i limit = _mm256_set1_epi32(UP ? bound - 1 : bound);
+    const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    __m256i places = _mm256_add_epi32(_mm256_set1_epi32(from), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i eight = _mm256_set1_epi32(8);
+    int found = 0;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+      const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + from + x));
+      const unsigned above =
+          static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(k, limit))));
+      const unsigned stop = UP ? above : ~above & 0xffu;
+      const __m256i order = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(orders.of[stop])), nibbles);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), _mm256_permutevar8x32_epi32(places, order));
+      found += __builtin_popcount(stop);
+      places = _mm256_add_epi32(places, eight);
+    }
+    for (; x < n; ++x) {
+      out[found] = from + x;
+      found += UP ? keys[from + x] >= bound : keys[from + x] <= bound;
+    }
+    return found;
+  }
+  static int upward(const std::int32_t* keys, int from, int n, std::int32_t least, int* out) {
+    return stops<true>(keys, from, n, least, out);
+  }
+  static int downward(const std::int32_t* keys, int from, int n, std::int32_t most, int* out) {
+    return stops<false>(keys, from, n, most, out);
+  }
+};
+#endif
+
+template <typename Key, typename Lists>
+void sort_keys_top(Key* keys, int d, int from, std::vector<std::pair<int, int>>& ranges) {
+  ranges.clear();
+  ranges.emplace_back(1, d);
+  int lo = 0, hi = 0;
+  while (next_sort_range(ranges, from, lo, hi)) {
+    const int i = partition_by_lists<Key, Lists>(keys, lo, hi);
+    std::swap(keys[i], keys[hi]);
+    if (i - lo < hi - i) {
+      ranges.back() = {i + 1, hi};
+      ranges.emplace_back(lo, i - 1);
+    } else {
+      ranges.back() = {lo, i - 1};
+      ranges.emplace_back(i + 1, hi);
+    }
+  }
+}
+
+// keys[r] := counts[r] x 2^16 + r for r = 1..d; returns false, leaving keys
+// unfinished, when a count lies outside 0..2^15 - 1. d < 2^16.
+bool short_keys_plain(const int* counts, int d, std::int32_t* keys) {
+  int outside = 0;
+  for (int r = 1; r <= d; ++r) {
+    outside |= counts[r];
+    keys[r] = static_cast<std::int32_t>((counts[r] & 0x7fff) << 16 | r);
+  }
+  return (outside & ~0x7fff) == 0;
+}
+
+#ifdef FAST_PAIR_X86
+__attribute__((target("avx2"))) bool short_keys_avx2(const int* counts, int d, std::int32_t* keys) {
+  int outside = 0;
+  for (int r = 1; r <= d; ++r) {
+    outside |= counts[r];
+    keys[r] = static_cast<std::int32_t>((counts[r] & 0x7fff) << 16 | r);
+  }
+  return (outside & ~0x7fff) == 0;
+}
+#endif
+
+// The keys of each thread's pairs, kept from pair to pair.
+thread_local std::vector<std::int32_t> short_sort_keys;
+thread_local std::vector<std::int64_t> long_sort_keys;
+
+}  // namespace
+
+void best_places_of_sort(const int* counts, int d, int from, int* out, std::vector<std::pair<int, int>>& ranges,
+                         bool vector) {
+#ifdef FAST_PAIR_X86
+  const bool avx512 = vector && have_avx512();
+  const bool avx2 = vector && have_avx2();
+#else
+  (void)vector;
+  const bool avx2 = false;
+#endif
+  if (d < (1 << 16)) {
+    if (static_cast<int>(short_sort_keys.size()) < d + 1) short_sort_keys.resize(static_cast<std::size_t>(d) + 1);
+    std::int32_t* keys = short_sort_keys.data();
+#ifdef FAST_PAIR_X86
+    const bool fit = avx2 ? short_keys_avx2(counts, d, keys) : short_keys_plain(counts, d, keys);
+#else
+    const bool fit = short_keys_plain(counts, d, keys);
+#endif
+    if (fit) {
+#ifdef FAST_PAIR_X86
+      if (avx512) {
+        sort_keys_top<std::int32_t, Avx512StopLists>(keys, d, from, ranges);
+      } else if (avx2) {
+        sort_keys_top<std::int32_t, Avx2StopLists>(keys, d, from, ranges);
+      } else {
+        sort_keys_top<std::int32_t, PlainStopLists>(keys, d, from, ranges);
+      }
+#else
+      sort_keys_top<std::int32_t, PlainStopLists>(keys, d, from, ranges);
+#endif
+      for (int r = from; r <= d; ++r) out[r - from] = keys[r] & 0xffff;
+      return;
+    }
+  }
+  // Long sequences or large counts: keys of 64 bits.
+  if (static_cast<int>(long_sort_keys.size()) < d + 1) long_sort_keys.resize(static_cast<std::size_t>(d) + 1);
+  std::int64_t* keys = long_sort_keys.data();
+  for (int r = 1; r <= d; ++r) keys[r] = counts[r] * (std::int64_t{1} << 32) + r;
+  sort_keys_top<std::int64_t, PlainStopLists>(keys, d, from, ranges);
+  for (int r = from; r <= d; ++r) out[r - from] = static_cast<int>(keys[r] & 0xffffffff);
 }
 
 // ===========================================================================

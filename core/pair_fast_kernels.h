@@ -49,18 +49,20 @@ void count_diagonals_bytes(const std::uint8_t* x1, int l1, const std::uint8_t* x
                            bool vector);
 
 // The lowest of the `places` highest of counts[0..n-1] (1 <= places <= n), and
-// in at_least how many counts reach it.
+// in at_least how many counts reach it; when more than `places` do, at_least
+// may be any number above `places`.
 int lowest_of_highest_counts(const int* counts, int n, int places, int& at_least, bool vector);
 
 // Writes to out the places d (ascending) of the counts[0..n-1] that are at least
 // v and returns their number.
 int diagonals_at_least(const int* counts, int n, int v, int* out, bool vector);
 
-// The partial quicksort of the diagonal counts 1..d that leaves places from..d as
-// the whole sort does, with vector scans; counts holds 8 readable entries past
-// d. false when the processor has no vector instructions for it (then nothing
-// is done).
-bool sort_top_vector(int* counts, int* indexes, int d, int from, std::vector<std::pair<int, int>>& ranges);
+// The diagonals that the quicksort of the counts 1..d (sort_diagonals) leaves in
+// the places from..d: writes to out[r - from] the diagonal at place r. Only the
+// ranges that reach those places are sorted, on a copy; counts stays as it is.
+// vector chooses the vector loops when the processor has them.
+void best_places_of_sort(const int* counts, int d, int from, int* out, std::vector<std::pair<int, int>>& ranges,
+                         bool vector);
 
 // The diagonals' quicksort keeps its ranges on a stack, [1, d] first. Gives in lo
 // and hi the next range that reaches the places from..d and holds more than one

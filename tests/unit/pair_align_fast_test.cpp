@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/settings.h"
 #include "core/test_hooks.h"
 #include "tests/unit/code_store.h"
+#include "tests/unit/pair_fast_oracle.h"
 
 namespace {
 
@@ -136,32 +138,104 @@ TEST(SortDiagonalsProperty, EmptyAndSortedRanges) {
   for (int k = 1; k <= d; ++k) ASSERT_EQ(indexes[k], k);
 }
 
-// The vector scans of the partial quicksort stop where the plain ones do: the
-// best places hold the same diagonals, in the same order, on counts full of ties.
-TEST(SortDiagonalsProperty, VectorScansLeaveTheBestPlacesAsTheSortDoes) {
+// Count arrays of the shapes the pairs give and of the ones that stress the
+// choice of the best diagonals: few distinct counts (ties everywhere), a pair's
+// diagonals rising to the middle, all zero, one count above zero, all equal,
+// already sorted either way, the highest all in one vector lane.
+std::vector<int> diagonal_counts(std::mt19937& rng, int shape, int d) {
+  std::vector<int> counts(d + 1, 0);
+  const int spread = 1 + static_cast<int>(rng() % (shape == 0 ? 3 : 40));
+  for (int k = 1; k <= d; ++k) {
+    switch (shape) {
+      case 0:
+      case 1: counts[k] = static_cast<int>(rng() % spread); break;
+      case 2: counts[k] = std::min(k, d - k + 1) / 12 + static_cast<int>(rng() % 3); break;  // a pair's diagonals
+      case 3: counts[k] = 0; break;
+      case 4: counts[k] = k == d / 2 + 1 ? 5 : 0; break;
+      case 5: counts[k] = 7; break;
+      case 6: counts[k] = k / 3; break;
+      case 7: counts[k] = (d - k) / 2; break;
+      // The best counts all in one vector lane, equal or nearly.
+      case 8: counts[k] = k % 16 == 5 ? 6 + static_cast<int>(rng() % 2) : static_cast<int>(rng() % 3); break;
+      default: counts[k] = k % 8 == 3 ? 4 : static_cast<int>(rng() % 4); break;
+    }
+  }
+  if (shape == 2 && d > 40) counts[d / 2] = 3 * d;  // one clear best diagonal above the ties
+  return counts;
+}
+
+struct LoopChoice {
+  const char* name;
+  bool vector;
+  int bits;
+};
+const LoopChoice loop_choices[] = {{"512-bit", true, 512}, {"256-bit", true, 256}, {"plain", false, 512}};
+
+// The best places of the partial quicksort hold the diagonals that the whole
+// quicksort puts there, in the same order, for every loop choice.
+TEST(BestDiagonals, BestPlacesOfTheSortAreThoseOfTheWholeSort) {
   std::mt19937 rng(17);
   std::vector<std::pair<int, int>> ranges;
-  int checked = 0;
-  for (int trial = 0; trial < 600; ++trial) {
-    const int d = 1 + static_cast<int>(rng() % 700);
-    const int spread = 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 3 : 40));
-    std::vector<int> counts(d + 9, 0), indexes(d + 1, 0);
-    for (int k = 1; k <= d; ++k) {
-      counts[k] = static_cast<int>(rng() % spread);
-      if (trial % 4 == 1) counts[k] = std::min(k, d - k + 1) % spread;  // the shape of a pair's diagonals
-      indexes[k] = k;
+  // The last two trials need keys of 64 bits: a count of 2^15 or more, and more
+  // than 2^16 diagonals.
+  const int trials = 1202;
+  for (int trial = 0; trial < trials; ++trial) {
+    const int shape = trial % 10;
+    int d = 1 + static_cast<int>(rng() % (trial % 5 == 0 ? 40 : 1400));
+    if (trial == trials - 1) d = 70000;
+    std::vector<int> counts = diagonal_counts(rng, trial >= trials - 2 ? 0 : shape, d);
+    if (trial == trials - 2) counts[d / 3] = 40000;
+    std::vector<int> sorted = counts, sorted_indexes(d + 1);
+    for (int k = 0; k <= d; ++k) sorted_indexes[k] = k;
+    pair_fast_oracle::sort_diagonals(sorted, sorted_indexes, d);
+    // from = 1 sorts everything (topdiags at least the number of diagonals).
+    const int from = trial % 7 == 0 ? 1 : std::max(1, d - static_cast<int>(rng() % 60));
+    for (const LoopChoice& loops : loop_choices) {
+      fast_pair_vector_bits = loops.bits;
+      std::vector<int> best(d - from + 1, -1);
+      best_places_of_sort(counts.data(), d, from, best.data(), ranges, loops.vector);
+      for (int r = from; r <= d; ++r) {
+        ASSERT_EQ(best[r - from], sorted_indexes[r]) << loops.name << " trial " << trial << " place " << r;
+      }
     }
-    std::vector<int> sorted(counts.begin(), counts.begin() + d + 1), sorted_indexes = indexes;
-    sort_diagonals(sorted, sorted_indexes, d);
-    const int from = trial % 2 == 0 ? 1 : std::max(1, d - static_cast<int>(rng() % 60));
-    if (!sort_top_vector(counts.data(), indexes.data(), d, from, ranges)) GTEST_SKIP() << "no vector instructions";
-    for (int k = from; k <= d; ++k) {
-      ASSERT_EQ(indexes[k], sorted_indexes[k]) << "trial " << trial << " place " << k;
-      ASSERT_EQ(counts[k], sorted[k]);
-    }
-    ++checked;
   }
-  EXPECT_EQ(checked, 600);
+  fast_pair_vector_bits = 512;
+}
+
+// The lowest of the best counts, and how many reach it, exactly when at most
+// the places do, for every number of places, also past the lanes' keeping; and
+// the diagonals that reach it.
+TEST(BestDiagonals, LowestOfTheHighestCounts) {
+  std::mt19937 rng(29);
+  for (int trial = 0; trial < 1500; ++trial) {
+    const int d = 1 + static_cast<int>(rng() % (trial % 3 == 0 ? 200 : 1400));
+    const std::vector<int> counts = diagonal_counts(rng, trial % 10, d);
+    const int places = std::min(d, 1 + static_cast<int>(rng() % 12));
+    std::vector<int> descending(counts.begin() + 1, counts.end());
+    std::sort(descending.rbegin(), descending.rend());
+    const int lowest = descending[places - 1];
+    const int reach = static_cast<int>(std::count_if(descending.begin(), descending.end(), [&](int c) { return c >= lowest; }));
+    for (const LoopChoice& loops : loop_choices) {
+      fast_pair_vector_bits = loops.bits;
+      int at_least = -1;
+      ASSERT_EQ(lowest_of_highest_counts(counts.data() + 1, d, places, at_least, loops.vector), lowest)
+          << loops.name << " trial " << trial;
+      if (reach <= places) {
+        ASSERT_EQ(at_least, reach) << loops.name << " trial " << trial;
+      } else {
+        ASSERT_GT(at_least, places) << loops.name << " trial " << trial;
+      }
+      // The diagonals that reach a count, in ascending order.
+      const int least = std::max(lowest, 1);
+      std::vector<int> expected, found(d, -1);
+      for (int k = 1; k <= d; ++k) {
+        if (counts[k] >= least) expected.push_back(k - 1);
+      }
+      found.resize(diagonals_at_least(counts.data() + 1, d, least, found.data(), loops.vector));
+      ASSERT_EQ(found, expected) << loops.name << " trial " << trial;
+    }
+  }
+  fast_pair_vector_bits = 512;
 }
 
 // ---------------------------------------------------------------------------
