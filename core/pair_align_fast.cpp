@@ -104,7 +104,6 @@ struct FastPairWork {
   int bytes_of = 0;                        // the sequence first_bytes holds, 0 = none
   std::vector<std::uint8_t> second_bytes;  // the second sequence, padded
   std::vector<std::uint8_t> backwards;     // the second sequence backwards, for the band's rows
-  std::vector<int> sorted_counts;          // the counts that the quicksort permutes when ties need it
   std::vector<std::uint8_t> lane_marks;    // the marks of the band's diagonals
   std::vector<int> best_diagonals;         // the best diagonals when the counts decide them (0-based)
   int marked_from = 0, marked_to = 0;      // the marked diagonals lie in marked_from..marked_to, 0 = none
