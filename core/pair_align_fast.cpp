@@ -84,6 +84,8 @@ inline int key_number(FragmentKey key) { return key == NO_FRAGMENT ? 0 : static_
 
 // The working storage of one thread: everything one pair needs, reused from pair
 // to pair. All of it belongs to one call of align_pairs_fast.
+struct SecondBytes;
+
 struct FastPairWork {
   TupleIndex first;                // the first sequence's tuples
   TupleIndex second;               // the second sequence's tuples
@@ -102,7 +104,8 @@ struct FastPairWork {
   // Byte codes, for alphabets whose codes fit in a byte.
   std::vector<std::uint8_t> first_bytes;   // the first sequence, padded
   int bytes_of = 0;                        // the sequence first_bytes holds, 0 = none
-  std::vector<std::uint8_t> second_bytes;  // the second sequence, padded
+  std::vector<std::uint8_t> second_bytes;  // the second sequence, padded, when the stage has not made them all
+  const SecondBytes* stage_bytes = nullptr;  // every second sequence's bytes, made by the stage
   std::vector<std::uint8_t> backwards;     // the second sequence backwards, for the band's rows
   std::vector<std::uint8_t> lane_marks;    // the marks of the band's diagonals
   std::vector<int> best_diagonals;         // the best diagonals when the counts decide them (0-based)
@@ -531,17 +534,47 @@ int byte_pad(const FastPairParams& params) { return FAST_BYTE_PAD + params.k; }
 
 // bytes[pad + p - 1] := the code at position p = 1..length, or no_code where no
 // tuple may cover p (input gaps, end codes); no_code around the sequence.
-void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, const std::vector<ResidueCode>& sequence,
-                int length, std::uint8_t no_code) {
+// The room fill_bytes takes for a sequence of this length.
+std::size_t padded_bytes(const FastPairParams& params, int length) {
+  return static_cast<std::size_t>(std::max(length, 0)) + 2 * static_cast<std::size_t>(byte_pad(params));
+}
+
+void fill_bytes_at(const FastPairParams& params, std::uint8_t* bytes, const std::vector<ResidueCode>& sequence,
+                   int length, std::uint8_t no_code) {
   const int pad = byte_pad(params);
-  bytes.assign(static_cast<std::size_t>(std::max(length, 0)) + 2 * pad, no_code);
-  std::uint8_t* x = bytes.data() + pad - 1;
+  std::fill(bytes, bytes + padded_bytes(params, length), no_code);
+  std::uint8_t* x = bytes + pad - 1;
   const std::uint16_t n = static_cast<std::uint16_t>(params.n);
   const ResidueCode* codes = sequence.data();
   for (int p = 1; p <= length; ++p) {
     // Negative codes read as large unsigned ones.
     const std::uint16_t c = static_cast<std::uint16_t>(codes[p]);
     x[p] = c <= n ? static_cast<std::uint8_t>(c) : no_code;
+  }
+}
+
+void fill_bytes(const FastPairParams& params, std::vector<std::uint8_t>& bytes, const std::vector<ResidueCode>& sequence,
+                int length, std::uint8_t no_code) {
+  bytes.resize(padded_bytes(params, length));
+  fill_bytes_at(params, bytes.data(), sequence, length, no_code);
+}
+
+// Every sequence's bytes as a second sequence, made once for a stage.
+struct SecondBytes {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::size_t> start;  // sequence s from bytes[start[s]]
+};
+
+void fill_second_bytes(const FastPairParams& params, SecondBytes& second) {
+  second.start.assign(static_cast<std::size_t>(seq_count) + 1, 0);
+  std::size_t total = 0;
+  for (int s = 1; s <= seq_count; ++s) {
+    second.start[s] = total;
+    total += padded_bytes(params, seq_lengths[s]);
+  }
+  second.bytes.resize(total);
+  for (int s = 1; s <= seq_count; ++s) {
+    fill_bytes_at(params, second.bytes.data() + second.start[s], seq_codes[s], seq_lengths[s], SECOND_NO_CODE);
   }
 }
 
@@ -608,10 +641,15 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   if (l1 < k || l2 < k) return 0;  // no tuple in one of them
   const int diagonals = l1 + l2 - 1;
   const int slots = diagonals + 1;
-  fill_bytes(params, w.second_bytes, seq_codes[j], l2, SECOND_NO_CODE);
   const int pad = byte_pad(params);
   const std::uint8_t* x1 = w.first_bytes.data() + pad - 1;
-  const std::uint8_t* x2 = w.second_bytes.data() + pad - 1;
+  const std::uint8_t* x2;
+  if (w.stage_bytes != nullptr) {
+    x2 = w.stage_bytes->bytes.data() + w.stage_bytes->start[j] + pad - 1;
+  } else {
+    fill_bytes(params, w.second_bytes, seq_codes[j], l2, SECOND_NO_CODE);
+    x2 = w.second_bytes.data() + pad - 1;
+  }
   // Comparing every position pair costs the same whatever the matches; going
   // through the tuple indexes costs per match, and with many tuple codes
   // matches are few.
@@ -737,15 +775,20 @@ void format_pair_line(char* line, std::size_t size, int i, int j, double score) 
 
 namespace {
 
+// Whether the pairs are scored from byte codes.
+bool uses_bytes(const FastPairParams& params) {
+  const bool loops = fast_pair_loops == FAST_LOOPS_PLAIN ||
+                     (fast_pair_loops == FAST_LOOPS_VECTOR && fast_pair_vectors_available());
+  return loops && fits_bytes(params);
+}
+
 // Scores pair (i, j) with w, whose first index is built for i when it holds
 // another sequence, and returns what the pair's lines and tmat need.
 FastPairResult score_pair(FastPairWork& w, const FastPairParams& params, int i, int j) {
   const int li = seq_lengths[i];
   const int lj = seq_lengths[j];
   int raw = 0;
-  const bool bytes = fast_pair_loops == FAST_LOOPS_PLAIN ||
-                     (fast_pair_loops == FAST_LOOPS_VECTOR && fast_pair_vectors_available());
-  if (bytes && fits_bytes(params)) {
+  if (uses_bytes(params)) {
     if (w.bytes_of != i) {
       fill_bytes(params, w.first_bytes, seq_codes[i], li, FIRST_NO_CODE);
       w.bytes_of = i;
@@ -790,11 +833,16 @@ void align_pairs_fast(int first_row, int end_row, int first_col, int end_col) {
 
   const PairOrder order = store_pair_order(first_row, end_row, first_col, end_col);
   const std::size_t fragment_slots = static_cast<std::size_t>(std::max(params.fragment_limit, 0LL)) + 1;
+  // The byte loops read every sequence as a second one many times over.
+  SecondBytes second;
+  const bool bytes = uses_bytes(params);
+  if (bytes && order.count() > 0) fill_second_bytes(params, second);
   run_pair_stage(
       order,
       [&]() {
         FastPairWork w;
         w.fragments.assign(fragment_slots, KtupleFragment{0, 0, 0, 0});
+        if (bytes) w.stage_bytes = &second;
         return w;
       },
       [&](FastPairWork& w, int i, int j) { return score_pair(w, params, i, j); }, report_pair);
