@@ -99,6 +99,16 @@ void set_gap_codes() {
 }
 
 int find_alphabet_word(const std::vector<ResidueWord>& table, const ResidueWord& word) {
+  if (word_length == 1) {
+    // words_match for one letter, without its loop.
+    const char w = word.c[0];
+    const char lower = to_lower_letter(w);
+    for (std::size_t k = 0; k < table.size() && table[k].c[0] != '\0'; ++k) {
+      const char t = table[k].c[0];
+      if (w == '?' || t == '?' || to_lower_letter(t) == lower) return static_cast<int>(k);
+    }
+    return -1;
+  }
   for (std::size_t k = 0; k < table.size() && table[k].c[0] != '\0'; ++k) {
     if (words_match(table[k], word)) return static_cast<int>(k);
   }

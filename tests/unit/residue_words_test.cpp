@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/residue_words.h"
 #include "core/sequence_store.h"
@@ -73,6 +74,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResidueWords, FindOnEmptyTable) {
   reset_alphabet();
   EXPECT_EQ(find_alphabet_word(residue_words, word_from_text("A")), -1);
+}
+
+// One-letter words are found where words_match first holds: case does not
+// matter, '?' on either side matches anything, and the table ends at its first
+// empty word.
+TEST(ResidueWords, OneLetterFindIsTheFirstMatch) {
+  WordLength wl(1);
+  const char* tables[] = {"ACGT", "acgt", "AC?T", "?A", "", "ZYXWVUTSRQPONMLKJIHGFEDCBA", "A\0C"};
+  for (const char* letters : tables) {
+    std::vector<ResidueWord> table;
+    for (int k = 0; k < 7 && (letters[0] != '\0' || k == 0); ++k) {
+      char text[2] = {letters[k], '\0'};
+      table.push_back(word_from_text(text));
+      if (letters[k] == '\0') break;
+    }
+    for (int c = 1; c < 128; ++c) {
+      char text[2] = {static_cast<char>(c), '\0'};
+      const ResidueWord word = word_from_text(text);
+      int expected = -1;
+      for (std::size_t k = 0; k < table.size() && table[k].c[0] != '\0'; ++k) {
+        if (words_match(table[k], word)) {
+          expected = static_cast<int>(k);
+          break;
+        }
+      }
+      EXPECT_EQ(find_alphabet_word(table, word), expected) << "table " << letters << " letter " << c;
+    }
+  }
 }
 
 TEST(ResidueWords, EncodeGapsAndWords) {
