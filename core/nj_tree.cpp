@@ -38,6 +38,7 @@ std::vector<double> node_height;
 
 namespace {
 
+constexpr int COPY_TILE = 64;          // pairs a side of the squares copied between tmat and the triangle
 JoinWorkspace tree_workspace;          // the joining of the current tree range
 AlignmentCodes range_codes;            // codes of the range, columns 1..L; [k][0] unused
 std::vector<std::vector<std::int16_t>> range_site_codes;  // scratch of the distance step
@@ -262,14 +263,28 @@ int compute_divergence_distances(std::FILE* report) {
                        report != nullptr ? &range_compared : nullptr,
                        pair_thread_count(static_cast<long long>(n) * (n - 1) / 2));
 
-  for (int a = 1; a < n; ++a) {
-    for (int b = a + 1; b <= n; ++b) {
-      const std::size_t cell = w.row_start[b] + a;
-      const int i = tree_first + a - 1, j = tree_first + b - 1;
-      tmat[i][j] = tmat[j][i] = w.lower[cell];
-      if (report != nullptr) {
-        std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j, w.lower[cell],
-                     static_cast<double>(range_compared[cell]));
+  // Both cells of every pair, a square of pairs at a time: one of the two goes
+  // down a column of tmat, which would otherwise cost a cache line per cell.
+  for (int a0 = 1; a0 < n; a0 += COPY_TILE) {
+    const int a1 = std::min(n, a0 + COPY_TILE);
+    for (int b0 = a0 + 1; b0 <= n; b0 += COPY_TILE) {
+      const int b1 = std::min(n + 1, b0 + COPY_TILE);
+      for (int b = b0; b < b1; ++b) {
+        const int j = tree_first + b - 1;
+        const double* row = w.lower.data() + w.row_start[b];
+        for (int a = a0; a < std::min(a1, b); ++a) {
+          const int i = tree_first + a - 1;
+          tmat[i][j] = tmat[j][i] = row[a];
+        }
+      }
+    }
+  }
+  if (report != nullptr) {
+    for (int a = 1; a < n; ++a) {
+      for (int b = a + 1; b <= n; ++b) {
+        const std::size_t cell = w.row_start[b] + a;
+        std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", tree_first + a - 1, tree_first + b - 1,
+                     w.lower[cell], static_cast<double>(range_compared[cell]));
       }
     }
   }
@@ -1011,9 +1026,17 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   JoinWorkspace& w = tree_workspace;
   prepare_join_workspace(w, n);
   w.threads = pair_thread_count(static_cast<long long>(n) * n);
-  // The joining reads the upper triangle of the range's cells.
-  for (int b = 2; b <= n; ++b) {
-    for (int a = 1; a < b; ++a) w.lower[w.row_start[b] + a] = tmat[tree_first + a - 1][tree_first + b - 1];
+  // The joining reads the upper triangle of the range's cells: a column of
+  // tmat for each row of the triangle, taken a square at a time.
+  for (int b0 = 2; b0 <= n; b0 += COPY_TILE) {
+    const int b1 = std::min(n + 1, b0 + COPY_TILE);
+    for (int a0 = 1; a0 < b1 - 1; a0 += COPY_TILE) {
+      const int a1 = std::min(b1 - 1, a0 + COPY_TILE);
+      for (int a = a0; a < a1; ++a) {
+        const double* from = tmat[tree_first + a - 1].data() + tree_first - 1;
+        for (int b = std::max(b0, a + 1); b < b1; ++b) w.lower[w.row_start[b] + a] = from[b];
+      }
+    }
   }
   if (n >= 3) {
     for (int k = tree_first; k <= tree_last; ++k) tmat[k][k] = 0.0;
