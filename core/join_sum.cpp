@@ -224,24 +224,6 @@ void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
   piece.approx = piece.units * piece.unit;
 }
 
-void add_piece_terms(const ChainPiece& piece, const double* terms, std::size_t count, double& units, bool& on_grid,
-                     double& approx) {
-  if (count == 0) return;
-  if (!piece.scaled) {
-    approx += tree_wide_vectors ? approx_sum_avx2(terms, count) : approx_sum_vec<Double2, 2>(terms, count);
-    return;
-  }
-  double u = 0.0;
-  bool ok = true;
-  if (tree_wide_vectors) {
-    grid_sum_avx2(terms, count, piece.scale, u, ok);
-  } else {
-    grid_sum_vec<Double2, Mask2, 2>(terms, count, piece.scale, u, ok);
-  }
-  units += u;
-  on_grid = on_grid && ok;
-}
-
 bool chain_binade(double s, int& e) { return binade_of(s, e); }
 
 bool grid_term(const ChainPiece& piece, double x, double& r) {

@@ -38,13 +38,6 @@ double plain_chain(const double* x, std::size_t begin, std::size_t end, double s
 void start_chain_piece(ChainPiece& piece, std::size_t begin, double guess);
 // Adds the terms x[piece.end..end) to the piece.
 void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end);
-// Adds count terms from anywhere (not only the piece's own range) to units and
-// on_grid on the grid of piece (already started), or to approx when the piece
-// has no usable grid. Terms of one piece summed in several parts this way give
-// the piece's units as the sum of the parts' units: the rounded terms are
-// integers, summed exactly.
-void add_piece_terms(const ChainPiece& piece, const double* terms, std::size_t count, double& units, bool& on_grid,
-                     double& approx);
 // ---- Pieces kept up to date term by term ----------------------------------
 //
 // A piece whose terms change one at a time keeps its units as the sum of the
