@@ -3,6 +3,8 @@
 #include "core/join_sum.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 static bool processor_has_wide_vectors() {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -68,6 +70,53 @@ __attribute__((always_inline)) inline void grid_sum_vec(const double* x, std::si
   on_grid = ok;
 }
 
+// Units below 2^51 per term: a piece of them stays exact through any number of
+// changes while its units stay below 2^52 (the callers see to that).
+constexpr double TERM_LIMIT = 2251799813685248.0;  // 2^51
+
+template <typename V, int W>
+__attribute__((always_inline)) inline void grid_tally_vec(const double* x, std::size_t count, double scale,
+                                                          double& units, double& off_grid) {
+  V vscale, magic, half, limit, one, vunits = {}, voff = {};
+  for (int k = 0; k < W; ++k) {
+    vscale[k] = scale;
+    magic[k] = TWO_52;
+    half[k] = 0.5;
+    limit[k] = TERM_LIMIT;
+    one[k] = 1.0;
+  }
+  const V zero = {};
+  std::size_t k = 0;
+  for (; k + W <= count; k += W) {
+    V t;
+    __builtin_memcpy(&t, x + k, sizeof t);
+    const V v = t * vscale;
+    const V r = (v + magic) - magic;
+    const V d = v - r;
+    const auto good = (t >= zero) & (v < limit) & (d != half) & (d != -half);
+    vunits += good ? r : zero;
+    voff += good ? zero : one;
+  }
+  double u = 0.0, off = 0.0;
+  for (int lane = 0; lane < W; ++lane) {
+    u += vunits[lane];
+    off += voff[lane];
+  }
+  for (; k < count; ++k) {
+    const double t = x[k];
+    const double v = t * scale;
+    const double r = (v + TWO_52) - TWO_52;
+    const double d = v - r;
+    if (t >= 0.0 && v < TERM_LIMIT && d != 0.5 && d != -0.5) {
+      u += r;
+    } else {
+      off += 1.0;
+    }
+  }
+  units = u;
+  off_grid = off;
+}
+
 template <typename V, int W>
 __attribute__((always_inline)) inline double approx_sum_vec(const double* x, std::size_t count) {
   V acc = {};
@@ -97,19 +146,37 @@ __attribute__((target("avx2"))) void grid_sum_avx2(const double* x, std::size_t 
 __attribute__((target("avx2"))) double approx_sum_avx2(const double* x, std::size_t count) {
   return approx_sum_vec<Double4, 4>(x, count);
 }
+__attribute__((target("avx2"))) void grid_tally_avx2(const double* x, std::size_t count, double scale,
+                                                     double& units, double& off_grid) {
+  grid_tally_vec<Double4, 4>(x, count, scale, units, off_grid);
+}
 #pragma GCC diagnostic pop
 #else
 void grid_sum_avx2(const double* x, std::size_t count, double scale, double& units, bool& on_grid) {
   grid_sum_vec<Double2, Mask2, 2>(x, count, scale, units, on_grid);
 }
 double approx_sum_avx2(const double* x, std::size_t count) { return approx_sum_vec<Double2, 2>(x, count); }
+void grid_tally_avx2(const double* x, std::size_t count, double scale, double& units, double& off_grid) {
+  grid_tally_vec<Double2, 2>(x, count, scale, units, off_grid);
+}
 #endif
 
-// The binade of a positive normal s within the usable range, else false.
+// The binade of a positive normal s within the usable range, else false (read
+// from the exponent bits: a subnormal's field is 0 and falls below the range).
 bool binade_of(double s, int& e) {
   if (!(s > 0.0) || !std::isfinite(s)) return false;
-  e = std::ilogb(s);
+  std::uint64_t bits;
+  std::memcpy(&bits, &s, sizeof bits);
+  e = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
   return e >= LOWEST_EXPONENT && e <= HIGHEST_EXPONENT;
+}
+
+// 2^k for a normal power of two (-1022 <= k <= 1023), built from its bits.
+double power_of_two(int k) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
 }  // namespace
@@ -129,8 +196,8 @@ void start_chain_piece(ChainPiece& piece, std::size_t begin, double guess) {
   piece.exponent = piece.scaled ? e : 0;
   piece.on_grid = piece.scaled;
   if (piece.scaled) {
-    piece.scale = std::ldexp(1.0, 52 - e);
-    piece.unit = std::ldexp(1.0, e - 52);
+    piece.scale = power_of_two(52 - e);
+    piece.unit = power_of_two(e - 52);
   }
 }
 
@@ -157,6 +224,28 @@ void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
   piece.approx = piece.units * piece.unit;
 }
 
+bool chain_binade(double s, int& e) { return binade_of(s, e); }
+
+bool grid_term(const ChainPiece& piece, double x, double& r) {
+  const double v = x * piece.scale;
+  const double rounded = (v + TWO_52) - TWO_52;
+  const double d = v - rounded;
+  if (x >= 0.0 && v < TERM_LIMIT && d != 0.5 && d != -0.5) {
+    r = rounded;
+    return true;
+  }
+  r = 0.0;
+  return false;
+}
+
+void grid_tally(const ChainPiece& piece, const double* x, std::size_t count, double& units, double& off_grid) {
+  if (tree_wide_vectors) {
+    grid_tally_avx2(x, count, piece.scale, units, off_grid);
+  } else {
+    grid_tally_vec<Double2, 2>(x, count, piece.scale, units, off_grid);
+  }
+}
+
 void sum_chain_piece(const double* x, ChainPiece& piece) {
   const std::size_t end = piece.end;
   start_chain_piece(piece, piece.begin, piece.guess);
@@ -175,10 +264,11 @@ double join_chain_pieces(const double* x, const std::vector<ChainPiece>& pieces,
       // s is m units of 2^(e-52) with 2^52 <= m < 2^53; the piece's sums stay
       // in the binade while m + units stays below 2^53 (the terms are not
       // negative, so the running sum only grows).
-      const double m = std::ldexp(s, 52 - e);
+      // Both scalings are by powers of two between normal numbers: exact.
+      const double m = s * piece.scale;
       const double end = m + piece.units;
       if (end < TWO_53) {
-        s = std::ldexp(end, e - 52);
+        s = end * piece.unit;
         continue;
       }
     }

@@ -38,6 +38,22 @@ double plain_chain(const double* x, std::size_t begin, std::size_t end, double s
 void start_chain_piece(ChainPiece& piece, std::size_t begin, double guess);
 // Adds the terms x[piece.end..end) to the piece.
 void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end);
+// ---- Pieces kept up to date term by term ----------------------------------
+//
+// A piece whose terms change one at a time keeps its units as the sum of the
+// rounded terms that lie on its grid, and counts those that do not (negative,
+// half-way, not a number, or so large that the units might stop being exact).
+// With no such term its units are those sum_chain_piece gives.
+
+// Whether s has a binade with a usable grid, and which (e).
+bool chain_binade(double s, int& e);
+// A term on the grid of piece (started, with a usable grid): true and its
+// rounded value in r, or false (r = 0) for a term off the grid.
+bool grid_term(const ChainPiece& piece, double x, double& r);
+// Units and off-grid count of the terms x[0..count) on the grid of piece,
+// each as grid_term gives it.
+void grid_tally(const ChainPiece& piece, const double* x, std::size_t count, double& units, double& off_grid);
+
 // Sums the piece's terms x[begin..end) on the grid of the binade of
 // piece.guess (filling exponent, on_grid, units and approx).
 void sum_chain_piece(const double* x, ChainPiece& piece);

@@ -38,6 +38,7 @@ std::vector<double> node_height;
 
 namespace {
 
+constexpr int COPY_TILE = 64;          // pairs a side of the squares copied between tmat and the triangle
 JoinWorkspace tree_workspace;          // the joining of the current tree range
 AlignmentCodes range_codes;            // codes of the range, columns 1..L; [k][0] unused
 std::vector<std::vector<std::int16_t>> range_site_codes;  // scratch of the distance step
@@ -262,14 +263,28 @@ int compute_divergence_distances(std::FILE* report) {
                        report != nullptr ? &range_compared : nullptr,
                        pair_thread_count(static_cast<long long>(n) * (n - 1) / 2));
 
-  for (int a = 1; a < n; ++a) {
-    for (int b = a + 1; b <= n; ++b) {
-      const std::size_t cell = w.row_start[b] + a;
-      const int i = tree_first + a - 1, j = tree_first + b - 1;
-      tmat[i][j] = tmat[j][i] = w.lower[cell];
-      if (report != nullptr) {
-        std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j, w.lower[cell],
-                     static_cast<double>(range_compared[cell]));
+  // Both cells of every pair, a square of pairs at a time: one of the two goes
+  // down a column of tmat, which would otherwise cost a cache line per cell.
+  for (int a0 = 1; a0 < n; a0 += COPY_TILE) {
+    const int a1 = std::min(n, a0 + COPY_TILE);
+    for (int b0 = a0 + 1; b0 <= n; b0 += COPY_TILE) {
+      const int b1 = std::min(n + 1, b0 + COPY_TILE);
+      for (int b = b0; b < b1; ++b) {
+        const int j = tree_first + b - 1;
+        const double* row = w.lower.data() + w.row_start[b];
+        for (int a = a0; a < std::min(a1, b); ++a) {
+          const int i = tree_first + a - 1;
+          tmat[i][j] = tmat[j][i] = row[a];
+        }
+      }
+    }
+  }
+  if (report != nullptr) {
+    for (int a = 1; a < n; ++a) {
+      for (int b = a + 1; b <= n; ++b) {
+        const std::size_t cell = w.row_start[b] + a;
+        std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", tree_first + a - 1, tree_first + b - 1,
+                     w.lower[cell], static_cast<double>(range_compared[cell]));
       }
     }
   }
@@ -315,22 +330,23 @@ void show_cycle_status(int cycle, int count) {
 namespace {
 
 // The criterion numerators x + (n-2) D + 2 y of the pairs (p, q), p = 1..q-1,
-// into out[1..q-1]; a merged slot p gets +infinity. True when one of them is
-// below limit. Written once for plain doubles and vectors of 2 or 4 of them
-// (the widest the processor has); each lane computes the scalar expression as
-// written (there is no contraction), so all give the same numbers.
-template <typename V, typename M, int W>
-bool criterion_numerators_vec(const double* row, const double* sums, const double* dead, double* out, int q,
-                              double rb, double total, double nm2, double limit) {
+// into out[1..q-1]; a merged slot p gets +infinity. Returns the smallest of
+// them (+infinity when none is a number). Written once for plain doubles and
+// vectors of 2 or 4 of them (the widest the processor has); each lane computes
+// the scalar expression as written (there is no contraction), so all give the
+// same numbers.
+template <typename V, int W>
+double criterion_numerators_vec(const double* row, const double* sums, const double* dead, double* out, int q,
+                                double rb, double total, double nm2) {
+  const double infinity = std::numeric_limits<double>::infinity();
   int p = 1;
-  V vrb, vtotal, vnm2, vlimit;
+  V vrb, vtotal, vnm2, vmin;
   for (int k = 0; k < W; ++k) {
     vrb[k] = rb;
     vtotal[k] = total;
     vnm2[k] = nm2;
-    vlimit[k] = limit;
+    vmin[k] = infinity;
   }
-  M below = {};
   for (; p + W <= q; p += W) {
     V dab, sum, gone;
     __builtin_memcpy(&dab, row + p, sizeof dab);
@@ -340,19 +356,19 @@ bool criterion_numerators_vec(const double* row, const double* sums, const doubl
     const V y = vtotal - dab - x;
     const V numerator = x + vnm2 * dab + 2.0 * y + gone;
     __builtin_memcpy(out + p, &numerator, sizeof numerator);
-    below |= numerator < vlimit;
+    vmin = numerator < vmin ? numerator : vmin;
   }
-  bool hit = false;
-  for (int k = 0; k < W; ++k) hit = hit || below[k] != 0;
+  double smallest = infinity;
+  for (int k = 0; k < W; ++k) smallest = vmin[k] < smallest ? vmin[k] : smallest;
   for (; p < q; ++p) {
     const double dab = row[p];
     const double x = sums[p] + rb - 2.0 * dab;
     const double y = total - dab - x;
     const double numerator = x + nm2 * dab + 2.0 * y + dead[p];
     out[p] = numerator;
-    hit = hit || numerator < limit;
+    smallest = numerator < smallest ? numerator : smallest;
   }
-  return hit;
+  return smallest;
 }
 
 // sums[0..count-1] += row[0..count-1].
@@ -370,34 +386,32 @@ void add_row_vec(double* sums, const double* row, int count) {
 }
 
 typedef double Double2 __attribute__((vector_size(16)));
-typedef long long Mask2 __attribute__((vector_size(16)));
 #if defined(__x86_64__) && defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Double4 __attribute__((vector_size(32)));
-typedef long long Mask4 __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"))) bool criterion_numerators_avx2(const double* row, const double* sums,
-                                                               const double* dead, double* out, int q, double rb,
-                                                               double total, double nm2, double limit) {
-  return criterion_numerators_vec<Double4, Mask4, 4>(row, sums, dead, out, q, rb, total, nm2, limit);
+__attribute__((target("avx2"))) double criterion_numerators_avx2(const double* row, const double* sums,
+                                                                 const double* dead, double* out, int q, double rb,
+                                                                 double total, double nm2) {
+  return criterion_numerators_vec<Double4, 4>(row, sums, dead, out, q, rb, total, nm2);
 }
 __attribute__((target("avx2"))) void add_row_avx2(double* sums, const double* row, int count) {
   add_row_vec<Double4, 4>(sums, row, count);
 }
 #pragma GCC diagnostic pop
 #else
-bool criterion_numerators_avx2(const double*, const double*, const double*, double*, int, double, double, double,
-                               double) {
-  return false;
+double criterion_numerators_avx2(const double*, const double*, const double*, double*, int, double, double,
+                                 double) {
+  return 0.0;
 }
 void add_row_avx2(double*, const double*, int) {}
 #endif
 
-bool criterion_numerators(const double* row, const double* sums, const double* dead, double* out, int q,
-                          double rb, double total, double nm2, double limit) {
-  if (tree_wide_vectors) return criterion_numerators_avx2(row, sums, dead, out, q, rb, total, nm2, limit);
-  return criterion_numerators_vec<Double2, Mask2, 2>(row, sums, dead, out, q, rb, total, nm2, limit);
+double criterion_numerators(const double* row, const double* sums, const double* dead, double* out, int q,
+                            double rb, double total, double nm2) {
+  if (tree_wide_vectors) return criterion_numerators_avx2(row, sums, dead, out, q, rb, total, nm2);
+  return criterion_numerators_vec<Double2, 2>(row, sums, dead, out, q, rb, total, nm2);
 }
 
 void add_row(double* sums, const double* row, int count) {
@@ -499,8 +513,11 @@ namespace {
 // Rows are contiguous in w.lower (row q holds cells (q-1)(q-2)/2 .. +q-2), so S
 // is one chain over the whole array: the cells of merged slots are +0.0 and
 // leave it unchanged. It is summed in pieces of whole rows on the grid of a
-// guessed binade (core/join_sum.h), the guesses coming from the previous
-// cycle's running sums at the same rows, and the pieces are joined in order.
+// binade (core/join_sum.h) and the pieces are joined in order. A piece keeps
+// its grid and its units from cycle to cycle: a merge changes two cells of a
+// row, and their rounded values are taken out of and put into the units of
+// their piece. Only a piece whose running sum has moved to another binade (or
+// that is new, after merged slots are dropped) is summed again.
 //
 // The column sums are split by columns: a chunk of slots r0..r1-1 forms the
 // sums of its own columns, each from the terms of its own row (a chain along the
@@ -509,10 +526,15 @@ namespace {
 //
 // The search is split by rows: each block of rows finds its first pair of
 // smallest criterion with its own running best, and the blocks are taken in
-// order, a later one only when its value is strictly smaller.
+// order, a later one only when its value is strictly smaller. A row whose
+// smallest value is above one that some block has found already holds no pair
+// that can win, and is passed over.
 
-constexpr std::size_t PIECE_CELLS = 2048;      // least cells of a piece of S
+constexpr std::size_t PIECE_CELLS = 4096;      // least cells of a piece of S
 constexpr std::size_t TEAM_CELLS = 1u << 17;   // fewer cells: one thread does the cycle
+constexpr int CHAIN_ROWS = 8;                  // rows whose chains run side by side
+constexpr int STRIP_AHEAD = 8;                 // rows between a strip asked for and its adds
+constexpr double TWO_52 = 4503599627370496.0;  // 2^52: a piece's units stay below it
 
 std::size_t first_cell(int q) { return q >= 2 ? static_cast<std::size_t>(q - 1) * (q - 2) / 2 : 0; }
 
@@ -528,31 +550,33 @@ struct JoinCycle {
   int members = 1;        // threads of this cycle's steps
   // Sums
   std::vector<int> chunk_first;                    // chunks of slots: chunk c is chunk_first[c]..chunk_first[c+1]-1
-  std::vector<std::vector<ChainPiece>> pieces;     // per chunk, in order
-  std::vector<std::vector<int>> piece_rows;        // per chunk: the first row of each piece, then the chunk's end
+  std::vector<ChainPiece> pieces;                  // the pieces of S, in order
+  std::vector<double> off_grid;                    // per piece: cells off its grid
+  std::vector<char> stale;                         // per piece: to be summed again
+  std::vector<int> piece_rows;                     // the first row of each piece, then slots + 1
+  std::vector<int> piece_of_row;                   // 1..slots
+  std::vector<int> stale_pieces;                   // scratch: the pieces to sum again
   std::vector<double> starts;                      // scratch of the joining of the pieces
   // Search
   std::vector<int> block_first;
   std::vector<BlockBest> blocks;
+  std::atomic<double> found{99999.0};              // the smallest value some block has found
   std::vector<std::vector<double>> numerators;     // per member from 1 (member 0 uses w.numerators)
   std::vector<std::vector<double>> local;          // per member: the column sums of its chunk
   double total = 0.0, nm2 = 0.0, divisor = 0.0;
 };
 
-// Chains of the rows q..q+count-1 (count <= 4) from 0, each p ascending, run
-// side by side: row q+m's chain into out[m].
+// Chains of the rows q..q+count-1 (count <= CHAIN_ROWS) from 0, each p
+// ascending, run side by side: row q+m's chain into out[m].
 void row_chains(const double* lower, int q, int count, double* out) {
-  const double* r[4];
-  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  const double* r[CHAIN_ROWS];
+  double s[CHAIN_ROWS] = {};
   for (int m = 0; m < count; ++m) r[m] = lower + first_cell(q + m);
   // Columns 0..q-2 (cell offsets) are shared by every row of the group.
   const int shared = q - 1;
-  if (count == 4) {
+  if (count == CHAIN_ROWS) {
     for (int p = 0; p < shared; ++p) {
-      s[0] += r[0][p];
-      s[1] += r[1][p];
-      s[2] += r[2][p];
-      s[3] += r[3][p];
+      for (int m = 0; m < CHAIN_ROWS; ++m) s[m] += r[m][p];
     }
   } else {
     for (int m = 0; m < count; ++m) {
@@ -565,7 +589,7 @@ void row_chains(const double* lower, int q, int count, double* out) {
   for (int m = 0; m < count; ++m) out[m] = s[m];
 }
 
-// Column sums of the chunk's slots r0..r1-1 and the pieces of S of its rows.
+// Column sums of the chunk's slots r0..r1-1.
 void sum_chunk(JoinCycle& jc, int c, int member) {
   JoinWorkspace& w = *jc.w;
   const int r0 = jc.chunk_first[c], r1 = jc.chunk_first[c + 1];
@@ -578,26 +602,10 @@ void sum_chunk(JoinCycle& jc, int c, int member) {
   std::vector<double>& local = jc.local[member];
   local.resize(static_cast<std::size_t>(r1 - r0));
   double* sums = local.data();
-  std::vector<ChainPiece>& pieces = jc.pieces[c];
-  std::vector<int>& rows = jc.piece_rows[c];
-  pieces.clear();
-  rows.clear();
-  // Pieces of whole rows of at least PIECE_CELLS cells (the last may be
-  // shorter), each summed as its rows come; the rows' chains go four at a time.
-  ChainPiece piece;
-  start_chain_piece(piece, first_cell(r0), w.chain_guess[r0]);
-  rows.push_back(r0);
-  for (int g = r0; g < r1; g += 4) {
-    const int count = std::min(4, r1 - g);
-    for (int row = g; row < g + count; ++row) {
-      extend_chain_piece(lower, piece, first_cell(row + 1));
-      if (piece.end - piece.begin >= PIECE_CELLS && row + 1 < r1) {
-        pieces.push_back(piece);
-        start_chain_piece(piece, piece.end, piece.guess + piece.approx);
-        rows.push_back(row + 1);
-      }
-    }
-    double chains[4];
+  // The rows' chains go CHAIN_ROWS at a time.
+  for (int g = r0; g < r1; g += CHAIN_ROWS) {
+    const int count = std::min(CHAIN_ROWS, r1 - g);
+    double chains[CHAIN_ROWS];
     row_chains(lower, g, count, chains);
     for (int m = 0; m < count; ++m) {
       const int row = g + m;
@@ -609,11 +617,17 @@ void sum_chunk(JoinCycle& jc, int c, int member) {
       sums[row - r0] = chains[m];
     }
   }
-  pieces.push_back(piece);
-  rows.push_back(r1);
+  // The strips of the rows below are short and a row apart: the processor
+  // does not see them coming, so the strip a few rows ahead is asked for.
+  const int width = r1 - r0;
   for (int row = r1; row <= slots; ++row) {
+    if (row + STRIP_AHEAD <= slots) {
+      const double* ahead = lower + first_cell(row + STRIP_AHEAD) + (r0 - 1);
+      for (int k = 0; k < width; k += 8) __builtin_prefetch(ahead + k);
+      __builtin_prefetch(ahead + width - 1);
+    }
     if (dead[row] != 0.0) continue;
-    add_row(sums, lower + first_cell(row) + (r0 - 1), r1 - r0);
+    add_row(sums, lower + first_cell(row) + (r0 - 1), width);
   }
   std::copy(local.begin(), local.end(), w.column_sums.begin() + r0);
 }
@@ -629,7 +643,12 @@ void search_block(JoinCycle& jc, int b, int member) {
   for (int q = jc.block_first[b]; q < jc.block_first[b + 1]; ++q) {
     if (dead[q] != 0.0) continue;
     const double* row = lower + w.row_start[q];
-    if (!criterion_numerators(row, sums, dead, numerators, q, sums[q], jc.total, jc.nm2, best.numerator)) continue;
+    const double smallest = criterion_numerators(row, sums, dead, numerators, q, sums[q], jc.total, jc.nm2);
+    if (!(smallest < best.numerator)) continue;
+    // Every value of the row is at least this one's (division is monotonic);
+    // a row above a value found already cannot hold the first smallest pair.
+    if (smallest / jc.divisor > jc.found.load(std::memory_order_relaxed)) continue;
+    const int before = best.q;
     for (int p = 1; p < q; ++p) {
       if (numerators[p] < best.numerator) {
         const double value = numerators[p] / jc.divisor;
@@ -639,6 +658,12 @@ void search_block(JoinCycle& jc, int b, int member) {
           best.p = p;
           best.q = q;
         }
+      }
+    }
+    if (best.q != before) {
+      double found = jc.found.load(std::memory_order_relaxed);
+      while (best.value < found &&
+             !jc.found.compare_exchange_weak(found, best.value, std::memory_order_relaxed)) {
       }
     }
   }
@@ -670,41 +695,118 @@ void split_slots(std::vector<int>& first, int slots, int parts, Weight weight) {
   first.push_back(slots + 1);
 }
 
+// Cuts the rows 1..slots into pieces of S of whole rows, at least PIECE_CELLS
+// cells each (the last may have fewer), each to be summed on the grid that the
+// running sum before its first row guesses.
+void cut_sum_pieces(JoinCycle& jc) {
+  JoinWorkspace& w = *jc.w;
+  const int slots = w.slots;
+  jc.pieces.clear();
+  jc.piece_rows.clear();
+  jc.piece_of_row.assign(slots + 1, 0);
+  for (int q = 1; q <= slots;) {
+    const std::size_t begin = first_cell(q);
+    int next = q + 1;
+    while (next <= slots && first_cell(next) - begin < PIECE_CELLS) ++next;
+    ChainPiece piece;
+    piece.guess = w.chain_guess[q];
+    piece.begin = begin;
+    piece.end = first_cell(next);
+    const int k = static_cast<int>(jc.pieces.size());
+    for (int r = q; r < next; ++r) jc.piece_of_row[r] = k;
+    jc.pieces.push_back(piece);
+    jc.piece_rows.push_back(q);
+    q = next;
+  }
+  jc.piece_rows.push_back(slots + 1);
+  jc.off_grid.assign(jc.pieces.size(), 0.0);
+  jc.stale.assign(jc.pieces.size(), 1);
+}
+
+// Sums piece k again on the grid of its guess.
+void sum_piece_again(JoinCycle& jc, int k) {
+  ChainPiece& piece = jc.pieces[k];
+  const std::size_t begin = piece.begin, end = piece.end;
+  start_chain_piece(piece, begin, piece.guess);
+  piece.end = end;
+  double units = 0.0, off = 0.0;
+  if (piece.scaled) grid_tally(piece, jc.w->lower.data() + begin, end - begin, units, off);
+  piece.units = units;
+  jc.off_grid[k] = off;
+  jc.stale[k] = 0;
+}
+
+// A cell of row `row` changes from old_value to new_value: its piece's units
+// follow.
+void retally_cell(JoinCycle& jc, int row, double old_value, double new_value) {
+  const int k = jc.piece_of_row[row];
+  if (jc.stale[k]) return;
+  ChainPiece& piece = jc.pieces[k];
+  if (!piece.scaled) return;
+  double r = 0.0;
+  if (grid_term(piece, old_value, r)) {
+    piece.units -= r;
+  } else {
+    jc.off_grid[k] -= 1.0;
+  }
+  if (grid_term(piece, new_value, r)) {
+    piece.units += r;
+  } else {
+    jc.off_grid[k] += 1.0;
+  }
+  // Units at 2^52 cannot be on the grid of a running sum in the binade, and
+  // below it every change above is exact.
+  if (piece.units >= TWO_52) jc.stale[k] = 1;
+}
+
 // Column sums of the live slots into w.column_sums and the sum S of the
 // triangle (returned).
 double sum_columns(JoinCycle& jc) {
   JoinWorkspace& w = *jc.w;
+  // Pieces whose grid has changed are summed again first.
+  jc.stale_pieces.clear();
+  for (int k = 0; k < static_cast<int>(jc.pieces.size()); ++k) {
+    if (jc.stale[k]) jc.stale_pieces.push_back(k);
+  }
+  if (!jc.stale_pieces.empty()) {
+    run_cycle_step(jc, static_cast<int>(jc.stale_pieces.size()),
+                   [&](int item, int) { sum_piece_again(jc, jc.stale_pieces[item]); });
+  }
+
   // Chunks of at least 64 columns: a narrower strip pays more for its loop than
   // for its adds.
   const int chunks = jc.members > 1 ? std::max(1, std::min(8 * jc.members, w.slots / 64)) : 1;
   // Every slot costs its row and its column: about the same for all.
   split_slots(jc.chunk_first, w.slots, chunks, [](int) { return 1.0; });
   const int count = static_cast<int>(jc.chunk_first.size()) - 1;
-  jc.pieces.resize(count);
-  jc.piece_rows.resize(count);
-  // Room for every piece a chunk can make (no member thread allocates).
-  for (int c = 0; c < count; ++c) {
-    const std::size_t cells = first_cell(jc.chunk_first[c + 1]) - first_cell(jc.chunk_first[c]);
-    const std::size_t most = cells / PIECE_CELLS + 2;  // every piece but the last has PIECE_CELLS cells or more
-    jc.pieces[c].reserve(most);
-    jc.piece_rows[c].reserve(most + 1);
-  }
   run_cycle_step(jc, count, [&](int c, int member) { sum_chunk(jc, c, member); });
-  // The pieces in order; the running sums at their starts guess the next cycle's binades.
+
+  // The pieces in order.
+  const int piece_count = static_cast<int>(jc.pieces.size());
+  for (int k = 0; k < piece_count; ++k) {
+    ChainPiece& piece = jc.pieces[k];
+    piece.on_grid = piece.scaled && jc.off_grid[k] == 0.0 && piece.units < TWO_52;
+  }
   const double* lower = w.lower.data();
-  double s = 0.0;
-  for (int c = 0; c < count; ++c) {
-    const std::vector<ChainPiece>& pieces = jc.pieces[c];
-    const std::vector<int>& rows = jc.piece_rows[c];
-    const double end = join_chain_pieces(lower, pieces, s, &jc.starts);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-      const double cells = static_cast<double>(pieces[k].end - pieces[k].begin);
-      for (int q = rows[k]; q < rows[k + 1]; ++q) {
-        const double part = cells > 0 ? static_cast<double>(first_cell(q) - pieces[k].begin) / cells : 0.0;
-        w.chain_guess[q] = jc.starts[k] + pieces[k].approx * part;
-      }
+  const double s = join_chain_pieces(lower, jc.pieces, 0.0, &jc.starts);
+  // A piece whose running sum starts in another binade than its grid's gets the
+  // grid of that binade next time; the running sums before the rows guess the
+  // grids of the pieces cut after merged slots are dropped.
+  for (int k = 0; k < piece_count; ++k) {
+    ChainPiece& piece = jc.pieces[k];
+    const double start = jc.starts[k];
+    const double next = k + 1 < piece_count ? jc.starts[k + 1] : s;
+    int e = 0;
+    const bool usable = chain_binade(start, e);
+    if (usable && (!piece.scaled || e != piece.exponent)) {
+      piece.guess = start;
+      jc.stale[k] = 1;
     }
-    s = end;
+    const double cells = static_cast<double>(piece.end - piece.begin);
+    for (int q = jc.piece_rows[k]; q < jc.piece_rows[k + 1]; ++q) {
+      const double part = cells > 0 ? static_cast<double>(first_cell(q) - piece.begin) / cells : 0.0;
+      w.chain_guess[q] = start + (next - start) * part;
+    }
   }
   return s;
 }
@@ -733,6 +835,7 @@ void choose_join_pair(JoinCycle& jc, double total, int nodes, int& si, int& sj) 
   split_slots(jc.block_first, slots, parts, [](int q) { return static_cast<double>(q); });
   const int count = static_cast<int>(jc.block_first.size()) - 1;
   jc.blocks.assign(count, BlockBest());
+  jc.found.store(99999.0, std::memory_order_relaxed);
   run_cycle_step(jc, count, [&](int b, int member) { search_block(jc, b, member); });
   double best = 99999.0;
   for (const BlockBest& block : jc.blocks) {
@@ -746,15 +849,22 @@ void choose_join_pair(JoinCycle& jc, double total, int nodes, int& si, int& sj) 
 
 // Merges slot sj into slot si: the merged node keeps si's index; its distance to
 // every other node is the mean of the two it replaces. Slot sj's cells become
-// +0.0.
-void merge_join_slots(JoinWorkspace& w, int si, int sj) {
+// +0.0. The pieces of S follow every changed cell.
+void merge_join_slots(JoinCycle& jc, int si, int sj) {
+  JoinWorkspace& w = *jc.w;
   const int slots = w.slots;
   for (int k = 1; k <= slots; ++k) {
     if (w.dead[k] != 0.0 || k == si) continue;
-    cell(w, si, k) = (cell(w, si, k) + cell(w, sj, k)) * 0.5;
+    double& merged = cell(w, si, k);
+    const double old_value = merged;
+    merged = (merged + cell(w, sj, k)) * 0.5;
+    retally_cell(jc, std::max(si, k), old_value, merged);
   }
   for (int k = 1; k <= slots; ++k) {
-    if (k != sj) cell(w, sj, k) = 0.0;
+    if (k == sj) continue;
+    double& gone = cell(w, sj, k);
+    if (gone != 0.0) retally_cell(jc, std::max(sj, k), gone, 0.0);
+    gone = 0.0;
   }
 }
 
@@ -845,6 +955,7 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
     if (m > 0) jc.numerators[m].assign(n_seqs + 4, 0.0);
     jc.local[m].reserve(n_seqs + 4);
   }
+  cut_sum_pieces(jc);
 
   for (int cycle = 1; cycle <= n_seqs - 3; ++cycle) {
     // Dropping merged slots keeps the rows dense: every cycle reads the
@@ -853,10 +964,12 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
     if (dead_slots > 16 && dead_slots * 16 > w.slots) {
       drop_dead_slots(w);
       dead_slots = 0;
+      cut_sum_pieces(jc);
     }
     // The pair to join: the smallest criterion over the column sums.
     jc.members = first_cell(w.slots + 1) >= TEAM_CELLS ? jc.team.size : 1;
     const double total = sum_columns(jc);
+    if (w.cycle_totals != nullptr) w.cycle_totals->push_back(total);
     const double nm2 = static_cast<double>(nodes - 2);
     int si = 0, sj = 0;
     choose_join_pair(jc, total, nodes, si, sj);
@@ -899,7 +1012,7 @@ void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, std::ve
     w.dead[sj] = infinity;
     ++dead_slots;
 
-    merge_join_slots(w, si, sj);
+    merge_join_slots(jc, si, sj);
   }
 
   if (jc.team.size > 1) stop_join_team(jc.team);
@@ -913,9 +1026,17 @@ void neighbour_joining(TreeRows& tree_rows, std::FILE* report) {
   JoinWorkspace& w = tree_workspace;
   prepare_join_workspace(w, n);
   w.threads = pair_thread_count(static_cast<long long>(n) * n);
-  // The joining reads the upper triangle of the range's cells.
-  for (int b = 2; b <= n; ++b) {
-    for (int a = 1; a < b; ++a) w.lower[w.row_start[b] + a] = tmat[tree_first + a - 1][tree_first + b - 1];
+  // The joining reads the upper triangle of the range's cells: a column of
+  // tmat for each row of the triangle, taken a square at a time.
+  for (int b0 = 2; b0 <= n; b0 += COPY_TILE) {
+    const int b1 = std::min(n + 1, b0 + COPY_TILE);
+    for (int a0 = 1; a0 < b1 - 1; a0 += COPY_TILE) {
+      const int a1 = std::min(b1 - 1, a0 + COPY_TILE);
+      for (int a = a0; a < a1; ++a) {
+        const double* from = tmat[tree_first + a - 1].data() + tree_first - 1;
+        for (int b = std::max(b0, a + 1); b < b1; ++b) w.lower[w.row_start[b] + a] = from[b];
+      }
+    }
   }
   if (n >= 3) {
     for (int k = tree_first; k <= tree_last; ++k) tmat[k][k] = 0.0;

@@ -68,6 +68,7 @@ struct JoinWorkspace {
   std::vector<double> numerators;      // one row of criterion numerators
   std::vector<double> chain_guess;     // 1..slots: the sum of the rows before each, in the last cycle
   int threads = 1;                     // threads the joining may use (more only for large trees)
+  std::vector<double>* cycle_totals = nullptr;  // when not null, gets the triangle's sum of every cycle
   std::vector<double> left, right, height;  // 1..n: branch lengths and heights by tree index
 };
 

@@ -314,6 +314,7 @@ inline void join_workspace(JoinWorkspace& w, TreeRows& rows, std::FILE* report, 
     }
     // The pair to join: the smallest criterion over the column sums.
     const double total = sum_columns(w);
+    if (w.cycle_totals != nullptr) w.cycle_totals->push_back(total);
     const double nm2 = static_cast<double>(nodes - 2);
     int si = 0, sj = 0;
     choose_join_pair(w, total, nodes, si, sj);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -176,6 +177,67 @@ TEST(ChainPieces, EdgesOfTheBinadeAndHalfWayTermsAreExact) {
   }
 }
 
+// Pieces kept up to date term by term: the tally of a run of terms is the
+// sum of its terms one by one, and with no term off the grid its units are
+// those of the piece summed whole.
+TEST(ChainPieces, TalliesAgreeTermByTermAndWithTheWholePiece) {
+  std::mt19937 gen(31337);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double grid_unit = 0.0;
+  const std::vector<std::function<double()>> kinds = {
+      [&] { return unit(gen); },
+      [&] { return static_cast<double>(gen() % 8) * 0.125; },
+      [&] { return gen() % 7 == 0 ? -unit(gen) : unit(gen); },
+      // Exactly half-way on the grid of the piece below (unit is its grid).
+      [&] { return gen() % 9 == 0 ? (static_cast<double>(gen() % 5) + 0.5) * grid_unit : unit(gen); },
+      [&] { return gen() % 11 == 0 ? 1e18 : unit(gen); },
+      [&] { return gen() % 2 ? -0.0 : 0.0; },
+  };
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+    for (int round = 0; round < 20; ++round) {
+      ChainPiece piece;
+      start_chain_piece(piece, 0, std::ldexp(1.0 + unit(gen), static_cast<int>(gen() % 24)));
+      grid_unit = piece.unit;
+      std::vector<double> x(1 + gen() % 3000);
+      for (double& t : x) t = kinds[kind]();
+      piece.end = x.size();
+      double units_one = 0.0, off_one = 0.0;
+      for (double t : x) {
+        double r = 0.0;
+        if (grid_term(piece, t, r)) {
+          units_one += r;
+        } else {
+          off_one += 1.0;
+          EXPECT_EQ(r, 0.0);
+        }
+      }
+      ChainPiece whole = piece;
+      sum_chain_piece(x.data(), whole);
+      for (bool wide : {false, true}) {
+        WideVectors loops(wide);
+        double units = -1.0, off = -1.0;
+        grid_tally(piece, x.data(), x.size(), units, off);
+        // Units from 2^52 on are never used (they cannot be on the grid of a
+        // running sum in the binade) and need not be exact; below it they are.
+        const double two_52 = std::ldexp(1.0, 52);
+        if (units_one < two_52) {
+          EXPECT_EQ(bits(units), bits(units_one)) << "kind " << kind << " round " << round << " wide " << wide;
+        } else {
+          EXPECT_GE(units, two_52) << "kind " << kind << " round " << round << " wide " << wide;
+        }
+        EXPECT_EQ(off, off_one) << "kind " << kind << " round " << round << " wide " << wide;
+        if (off == 0.0 && units_one < two_52) {
+          EXPECT_TRUE(whole.on_grid) << "kind " << kind << " round " << round;
+          EXPECT_EQ(bits(units), bits(whole.units)) << "kind " << kind << " round " << round;
+        }
+      }
+      if (kind == 2 || kind == 3) {
+        EXPECT_GT(off_one, 0.0) << "kind " << kind << " round " << round;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Whole joinings against the single-threaded one
 // ---------------------------------------------------------------------------
@@ -184,6 +246,7 @@ struct JoinResult {
   TreeRows rows;
   std::vector<double> left, right, height;
   std::vector<int> counts;
+  std::vector<double> totals;  // the triangle's sum in every cycle: it only sways the choice of pairs
   std::string report;
 };
 
@@ -205,6 +268,7 @@ JoinResult run_join(int n, const std::vector<double>& lower, int threads, bool v
   w.lower = lower;
   w.threads = threads;
   JoinResult r;
+  w.cycle_totals = &r.totals;
   std::FILE* f = verbose ? std::tmpfile() : nullptr;
   join(w, r.rows, f, &r.counts);
   if (f != nullptr) r.report = read_back(f);
@@ -218,6 +282,10 @@ void expect_same(const JoinResult& got, const JoinResult& want, const std::strin
   EXPECT_EQ(got.report, want.report) << label;
   EXPECT_EQ(got.counts, want.counts) << label;
   EXPECT_TRUE(got.rows == want.rows) << label;
+  ASSERT_EQ(got.totals.size(), want.totals.size()) << label;
+  for (std::size_t k = 0; k < want.totals.size(); ++k) {
+    ASSERT_EQ(bits(got.totals[k]), bits(want.totals[k])) << label << " total of cycle " << k + 1;
+  }
   ASSERT_EQ(got.left.size(), want.left.size()) << label;
   for (std::size_t k = 0; k < want.left.size(); ++k) {
     ASSERT_EQ(bits(got.left[k]), bits(want.left[k])) << label << " left " << k;
@@ -238,10 +306,17 @@ std::vector<double> make_distances(int n, int kind, std::mt19937& gen) {
       case 2: v = levels[gen() % 2]; break;                             // two values
       case 3: v = static_cast<double>(gen() % 1000) / 1000.0; break;    // thousandths
       case 4: v = gen() % 4 == 0 ? 0.0 : static_cast<double>(1 + gen() % 8) / 16.0; break;  // zeros
-      default: v = unit(gen) * 0.01 + 0.3; break;                      // close values
+      case 5: v = unit(gen) * 0.01 + 0.3; break;                       // close values
+      // Terms off the grid of the running sums: negative distances, odd
+      // multiples of small powers of two (half-way cases), huge values whose
+      // rounded units would not stay exact, and a mixture with ordinary ones.
+      case 6: v = unit(gen) - 0.2; break;
+      case 7: v = std::ldexp(static_cast<double>(2 * (gen() % 16) + 1), -44 - static_cast<int>(gen() % 6)) + (gen() % 2 ? 0.5 : 0.0); break;
+      case 8: v = gen() % 50 == 0 ? unit(gen) * 1e17 : unit(gen); break;
+      default: v = gen() % 3 == 0 ? static_cast<double>(gen() % 4) * 0.25 : unit(gen); break;
     }
   }
-  if (kind == 3 || kind == 4) {
+  if (kind == 3 || kind == 4 || kind == 9) {
     // Duplicated rows: sequence b a copy of a (distance 0 between them).
     for (int copy = 0; copy < std::max(1, n / 10); ++copy) {
       const int a = 1 + static_cast<int>(gen() % n), b = 1 + static_cast<int>(gen() % n);
@@ -278,7 +353,7 @@ void check_against_oracle(int n, int kind, std::mt19937& gen, bool verbose) {
 TEST(ParallelJoining, MatchesTheSingleThreadedJoiningOnSmallTrees) {
   std::mt19937 gen(97);
   for (int n = 3; n <= 300; n += (n < 40 ? 1 : 23)) {
-    for (int kind = 0; kind < 6; ++kind) check_against_oracle(n, kind, gen, n % 2 == 0);
+    for (int kind = 0; kind < 10; ++kind) check_against_oracle(n, kind, gen, n % 2 == 0);
   }
 }
 
@@ -292,7 +367,7 @@ TEST(ParallelJoining, MatchesTheSingleThreadedJoiningOnLargeTrees) {
   const int sizes[] = {420, 900};
 #endif
   for (int n : sizes) {
-    for (int kind : {0, 2, 3, 4}) check_against_oracle(n, kind, gen, true);
+    for (int kind : {0, 1, 2, 3, 4, 6, 7, 8, 9}) check_against_oracle(n, kind, gen, true);
   }
 }
 
