@@ -824,6 +824,169 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_narrow_a
   result.best = _mm512_reduce_max_epi32(n.best);
   return result;
 }
+// The narrow bands once more with scores of 16 bits, eight lanes to a 128-bit
+// vector: moving lanes by one then costs a byte rotation, and a step costs
+// fewer and cheaper instructions than on 512-bit vectors. A fragment at
+// positions (a, b) scores at most a + k - 1 and b + k - 1 (by induction over
+// the fragment it follows), so scores fit when both sequences are shorter than
+// SHORT_BAND_LENGTH. No fragment reads 0 here instead of NONE: a jump from no
+// fragment, 0 - pairgap + k, never beats the score k of a match that follows
+// nothing. The last score on a diagonal is its highest, so the pair's best is
+// the highest last score. Pairs whose fragment table fills go to the loops
+// above.
+constexpr int SHORT_BAND_LENGTH = 30000;
+
+template <int K, int X>
+struct ShortBand {
+  static constexpr int GROUPS = (X + 1) / 2;  // 16 lanes of one parity to a byte compare
+  __mmask16 marks[2][GROUPS];
+  __m128i jump, kv, lane_index;
+  __m128i history[2 * K][X];  // history[h][v] = R of antidiagonal c - 1 - h
+  __m128i last[2][X];         // the last score on each diagonal of either parity, 0 = none
+  __m128i last_row[2][X];     // and the row where it lies (tuples of 2)
+};
+
+// The matches of one antidiagonal on parity P's lanes 16 g .. 16 g + 15: the
+// first sequence from first[16 g], the second backwards from second[16 g].
+template <int K, int X, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mmask16 short_matches(
+    const ShortBand<K, X>& n, const std::uint8_t* first, const std::uint8_t* second, int g) {
+  __mmask16 m = n.marks[P][g];
+  #pragma GCC unroll 8
+  for (int t = 0; t < K; ++t) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * g));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second - t + 16 * g));
+    m = _mm_mask_cmpeq_epi8_mask(m, x, y);
+  }
+  return m;
+}
+
+// One antidiagonal of parity P whose lane j is diagonal dmin + P + 2j, at first
+// position a0 + j (first = x1 + a0) and second position b0 - j (second = rv - b0).
+template <int K, int X, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void short_step(
+    ShortBand<K, X>& n, const std::uint8_t* first, const std::uint8_t* second, int a0) {
+  __mmask8 m[X];
+  #pragma GCC unroll 8
+  for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) {
+    const __mmask16 matches = short_matches<K, X, P>(n, first, second, g);
+    m[2 * g] = static_cast<__mmask8>(matches);
+    if (2 * g + 1 < X) m[2 * g + 1] = static_cast<__mmask8>(_kshiftri_mask16(matches, 8));
+  }
+  __m128i r[X];
+  #pragma GCC unroll 8
+  for (int v = 0; v < X; ++v) {
+    const __m128i here = n.history[0][v];
+    if (P == 0) {
+      // Diagonals e + 2j - 1 and e + 2j + 1 are lanes j - 1 and j of the other parity.
+      const __m128i lower = v == 0 ? _mm_slli_si128(here, 2) : _mm_alignr_epi8(here, n.history[0][v - 1], 14);
+      r[v] = _mm_max_epi16(here, lower);
+    } else {
+      // Lanes j and j + 1 of the other parity.
+      const __m128i upper = v + 1 == X ? _mm_srli_si128(here, 2) : _mm_alignr_epi8(n.history[0][v + 1], here, 2);
+      r[v] = _mm_max_epi16(here, upper);
+    }
+    __m128i along;
+    if (K == 1) {
+      along = _mm_add_epi16(n.last[P][v], n.kv);
+    } else {
+      const __m128i av = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(a0 + 8 * v)), n.lane_index);
+      along = _mm_add_epi16(n.last[P][v], _mm_min_epi16(n.kv, _mm_subs_epi16(av, n.last_row[P][v])));
+      n.last_row[P][v] = _mm_mask_mov_epi16(n.last_row[P][v], m[v], av);
+    }
+    const __m128i score = _mm_max_epi16(_mm_adds_epi16(n.history[2 * K - 1][v], n.jump), along);
+    n.last[P][v] = _mm_mask_mov_epi16(n.last[P][v], m[v], score);
+    // The last scores lie at or before this antidiagonal on their own diagonals.
+    r[v] = _mm_max_epi16(r[v], n.last[P][v]);
+  }
+  #pragma GCC unroll 8
+  for (int h = 2 * K - 1; h > 0; --h) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < X; ++v) n.history[h][v] = n.history[h - 1][v];
+  }
+  #pragma GCC unroll 8
+  for (int v = 0; v < X; ++v) n.history[0][v] = r[v];
+}
+
+template <int K, int X, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool short_any_match(const ShortBand<K, X>& n,
+                                                                           const std::uint8_t* first,
+                                                                           const std::uint8_t* second) {
+  #pragma GCC unroll 8
+  for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) {
+    if (short_matches<K, X, P>(n, first, second, g) != 0) return true;
+  }
+  return false;
+}
+
+// band_narrow_avx512 for bands of at most 16 X diagonals, tuples of K, both
+// sequences shorter than SHORT_BAND_LENGTH and a fragment table that does not fill.
+template <int K, int X>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_short_avx512(const FastBand& b) {
+  ShortBand<K, X> n;
+  int a_cut = 0, d_cut = 0;
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, b.l1 - b.k + 1, c_from, c_to);
+  (void)a_cut;
+  (void)d_cut;
+  for (int parity = 0; parity < 2; ++parity) {
+    #pragma GCC unroll 8
+    for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) n.marks[parity][g] = 0;
+  }
+  for (int m = 0; m < b.lanes; ++m) {
+    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] = static_cast<__mmask16>(n.marks[m & 1][(m >> 1) / 16] | (1u << ((m >> 1) % 16)));
+  }
+  n.jump = _mm_set1_epi16(static_cast<short>(std::max(b.jump, -32768)));
+  n.kv = _mm_set1_epi16(K);
+  n.lane_index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  for (auto& h : n.history) {
+    for (__m128i& x : h) x = _mm_setzero_si128();
+  }
+  for (int parity = 0; parity < 2; ++parity) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < X; ++v) {
+      n.last[parity][v] = _mm_setzero_si128();
+      n.last_row[parity][v] = _mm_set1_epi16(-32768);
+    }
+  }
+  // Antidiagonal c of parity P starts at a0 = (c + dmin + P - l2) / 2 and
+  // b0 = (c - dmin - P + l2) / 2; from c to c + 1 a0 grows by 1 when c is even,
+  // b0 when c is odd. Before the first match every R stays 0: start at it.
+  int c = c_from;
+  for (; c <= c_to; ++c) {
+    const int parity = (c + b.l2 + b.dmin) & 1;
+    const int a0 = (c + b.dmin + parity - b.l2) / 2;
+    const int b0 = (c - b.dmin - parity + b.l2) / 2;
+    if (parity ? short_any_match<K, X, 1>(n, b.x1 + a0, b.rv - b0) : short_any_match<K, X, 0>(n, b.x1 + a0, b.rv - b0)) break;
+  }
+  if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
+    const int a0 = (c + b.dmin + 1 - b.l2) / 2;
+    const int b0 = (c - b.dmin - 1 + b.l2) / 2;
+    short_step<K, X, 1>(n, b.x1 + a0, b.rv - b0, a0);
+    ++c;
+  }
+  if (c <= c_to) {
+    int a0 = (c + b.dmin - b.l2) / 2;
+    const std::uint8_t* first = b.x1 + a0;
+    const std::uint8_t* second = b.rv - (c - b.dmin + b.l2) / 2;
+    for (; c + 1 <= c_to; c += 2, ++a0, ++first, --second) {
+      short_step<K, X, 0>(n, first, second, a0);
+      short_step<K, X, 1>(n, first + 1, second, a0 + 1);
+    }
+    if (c <= c_to) short_step<K, X, 0>(n, first, second, a0);
+  }
+  __m128i best = _mm_setzero_si128();
+  for (int parity = 0; parity < 2; ++parity) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < X; ++v) best = _mm_max_epi16(best, n.last[parity][v]);
+  }
+  best = _mm_max_epi16(best, _mm_srli_si128(best, 8));
+  best = _mm_max_epi16(best, _mm_srli_si128(best, 4));
+  best = _mm_max_epi16(best, _mm_srli_si128(best, 2));
+  FastBandScore result;
+  result.best = static_cast<std::int16_t>(_mm_extract_epi16(best, 0));
+  return result;
+}
 #endif
 
 }  // namespace
@@ -831,6 +994,17 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_narrow_a
 FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector) {
 #ifdef FAST_PAIR_X86
   if (vector && have_avx512()) {
+    if (band.l1 < SHORT_BAND_LENGTH && band.l2 < SHORT_BAND_LENGTH && band.k <= 2 && band.lanes <= 64 &&
+        band.fragment_limit - 1 >= band.total_matches) {
+      if (band.k == 1) {
+        if (band.lanes <= 16) return band_short_avx512<1, 1>(band);
+        if (band.lanes <= 32) return band_short_avx512<1, 2>(band);
+        return band_short_avx512<1, 4>(band);
+      }
+      if (band.lanes <= 16) return band_short_avx512<2, 1>(band);
+      if (band.lanes <= 32) return band_short_avx512<2, 2>(band);
+      return band_short_avx512<2, 4>(band);
+    }
     if (band.lanes <= 32 && band.k == 1) return band_narrow_avx512<1, 1>(band);
     if (band.lanes <= 64 && band.k == 1) return band_narrow_avx512<1, 2>(band);
     if (band.lanes <= 32 && band.k == 2) return band_narrow_avx512<2, 1>(band);
