@@ -304,6 +304,14 @@ TEST_F(FastPairThreads, NarrowBandsOfEveryWidthAgainstTheReference) {
       seqs.push_back(single);
       seqs.push_back(periodic);
       seqs.push_back(periodic);
+      // Members that match only far off the main diagonal, on either side.
+      std::vector<int> shifted(90 + rng() % 120);
+      for (int& c : shifted) c = static_cast<int>(rng() % n);
+      shifted.insert(shifted.end(), seqs[0].begin(), seqs[0].end());
+      seqs.push_back(shifted);
+      std::vector<int> trailing = seqs[1];
+      for (int p = 0; p < 150; ++p) trailing.push_back(static_cast<int>(rng() % n));
+      seqs.push_back(trailing);
       load_codes(seqs);
       const bool roomy = trial % 2 == 0;
       if (roomy) max_aln_length = 1 << 20;  // every match gets a fragment
