@@ -1158,17 +1158,36 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_paired_a
   result.best = static_cast<std::int16_t>(_mm_extract_epi16(half, 0));
   return result;
 }
+
+// Whether the 16-bit sweeps take the band: tuples of 1 or 2, at most 128
+// diagonals, both sequences shorter than SHORT_BAND_LENGTH and a fragment
+// table that does not fill.
+bool short_band_applies(int l1, int l2, int k, int lanes, bool fills) {
+  return l1 < SHORT_BAND_LENGTH && l2 < SHORT_BAND_LENGTH && k <= 2 && lanes <= 128 && !fills;
+}
 #endif
 
 }  // namespace
+
+// The 16-bit sweeps cost about one unit per antidiagonal and 32 diagonals; the
+// others a unit per row and 4 diagonals, or per row and 64 diagonals in vectors.
+long long band_cost_estimate(int l1, int l2, int k, int lanes, bool fills, bool vector) {
+  const long long rows = l1 - k + 1;
+  const long long width = band_lanes_rounded(lanes);
+#ifdef FAST_PAIR_X86
+  if (vector && have_avx512() && short_band_applies(l1, l2, k, lanes, fills)) {
+    return (static_cast<long long>(l1) + l2) * ((lanes + 31) / 32);
+  }
+#endif
+  return vector ? rows * (width / 16) * 4 : rows * width;
+}
 
 FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector) {
 #ifdef FAST_PAIR_X86
   if (vector && have_avx512()) {
     // Up to 16 diagonals the 128-bit rows of one antidiagonal at a time cost
     // least, above that the 256-bit rows of two.
-    if (band.l1 < SHORT_BAND_LENGTH && band.l2 < SHORT_BAND_LENGTH && band.k <= 2 && band.lanes <= 128 &&
-        band.fragment_limit - 1 >= band.total_matches) {
+    if (short_band_applies(band.l1, band.l2, band.k, band.lanes, band.fragment_limit - 1 < band.total_matches)) {
       if (band.k == 1) {
         if (band.lanes <= 16) return band_short_avx512<1, 1>(band);
         if (band.lanes <= 32) return band_paired_avx512<1, 1>(band);
