@@ -27,7 +27,9 @@
 // The row sweeps keep R(a, d) = max(U(a, d), L(a, d)): U the highest last score
 // on diagonals >= d after row a, L(a, d) = T(a - 1, d - 1) the part below, with
 // T(a, d) = max(last score on d after row a, L(a, d)). The antidiagonal sweeps
-// keep R itself.
+// keep R itself; those with 16-bit scores (bands of up to 128 diagonals, tuples
+// of 1 or 2, tables that do not fill) read 0 for no fragment and take the best
+// score from the last ones.
 
 #include "core/pair_fast_kernels.h"
 
