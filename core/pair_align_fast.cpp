@@ -681,23 +681,24 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   fragments = std::min(fragments, std::max(params.fragment_limit, 0LL));
   const int lanes = dmax - dmin + 1;
   const int width = band_lanes_rounded(lanes);
-  // Rough costs in the same unit: a row of 16 lanes against one chained fragment.
-  const long long rows = l1 - k + 1;
-  const long long band_cost = vector ? rows * (width / 16) * 4 : rows * width;
+  // Rough costs in the same unit: the band's sweep against chaining fragment by fragment.
+  const long long band_cost = band_cost_estimate(l1, l2, k, lanes, total_matches >= params.fragment_limit, vector);
   const long long chain_cost = fragments * 12 + l2;
   const bool band = fast_chain_choice == FAST_CHAIN_BAND ||
                     (fast_chain_choice == FAST_CHAIN_CHEAPER && band_cost <= chain_cost);
   if (band && band_applies(params, l1, l2)) {
     // rv[-b] is position b of the second sequence, never-matching bytes around
-    // it, for every b the sweeps read: from below l2 - dmin - width to
-    // l1 + l2 - dmin + k - 1, and up to 16 lanes past the band either way.
+    // it, for every b the sweeps read: from below l2 - dmin - reach to
+    // l1 + l2 - dmin + k - 1, and up to 16 lanes past the band either way. The
+    // sweeps of bands up to 128 diagonals read whole vectors of 64 lanes per
+    // parity, as far as for a band of 128.
+    const long long reach = std::max(width, 128);
     const long long top = std::max(static_cast<long long>(l1) + l2 - dmin, l2 + 96LL) + k;  // largest b read
-    const long long bottom = std::min(static_cast<long long>(l2) - dmin - width - k, -96LL - k);  // below the smallest
+    const long long bottom = std::min(static_cast<long long>(l2) - dmin - reach - k, -96LL - k);  // below the smallest
     w.backwards.assign(static_cast<std::size_t>(top - bottom + 32), SECOND_NO_CODE);
     std::uint8_t* rv = w.backwards.data() + 16 + top;  // rv[-top] is backwards[16]
-    for (int b = 1; b <= l2; ++b) {
-      if (b <= top && b > bottom) rv[-b] = x2[b];
-    }
+    // bottom < 1 and top > l2: every position has its place, rv[-l2] first.
+    std::reverse_copy(x2 + 1, x2 + l2 + 1, rv - l2);
     w.lane_marks.assign(width, 0);
     for (int m = 0; m < lanes; ++m) w.lane_marks[m] = w.diag_marks[dmin + m];
     FastBand band;

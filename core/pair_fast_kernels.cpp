@@ -27,7 +27,9 @@
 // The row sweeps keep R(a, d) = max(U(a, d), L(a, d)): U the highest last score
 // on diagonals >= d after row a, L(a, d) = T(a - 1, d - 1) the part below, with
 // T(a, d) = max(last score on d after row a, L(a, d)). The antidiagonal sweeps
-// keep R itself.
+// keep R itself; those with 16-bit scores (bands of up to 128 diagonals, tuples
+// of 1 or 2, tables that do not fill) read 0 for no fragment and take the best
+// score from the last ones.
 
 #include "core/pair_fast_kernels.h"
 
@@ -1170,13 +1172,381 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_narrow_a
   result.best = _mm512_reduce_max_epi32(n.best);
   return result;
 }
+// The narrow bands once more with scores of 16 bits, eight lanes to a 128-bit
+// vector: moving lanes by one then costs a byte rotation, and a step costs
+// fewer and cheaper instructions than on 512-bit vectors. A fragment at
+// positions (a, b) scores at most a + k - 1 and b + k - 1 (by induction over
+// the fragment it follows), so scores fit when both sequences are shorter than
+// SHORT_BAND_LENGTH. No fragment reads 0 here instead of NONE: a jump from no
+// fragment, 0 - pairgap + k, never beats the score k of a match that follows
+// nothing. The last score on a diagonal is its highest, so the pair's best is
+// the highest last score. Pairs whose fragment table fills go to the loops
+// above.
+constexpr int SHORT_BAND_LENGTH = 30000;
+
+template <int K, int X>
+struct ShortBand {
+  static constexpr int GROUPS = (X + 1) / 2;  // 16 lanes of one parity to a byte compare
+  __mmask16 marks[2][GROUPS];
+  __m128i jump, kv, lane_index;
+  __m128i history[2 * K][X];  // history[h][v] = R of antidiagonal c - 1 - h
+  __m128i last[2][X];         // the last score on each diagonal of either parity, 0 = none
+  __m128i last_row[2][X];     // and the row where it lies (tuples of 2)
+};
+
+// The matches of one antidiagonal on parity P's lanes 16 g .. 16 g + 15: the
+// first sequence from first[16 g], the second backwards from second[16 g].
+template <int K, int X, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mmask16 short_matches(
+    const ShortBand<K, X>& n, const std::uint8_t* first, const std::uint8_t* second, int g) {
+  __mmask16 m = n.marks[P][g];
+  #pragma GCC unroll 8
+  for (int t = 0; t < K; ++t) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * g));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second - t + 16 * g));
+    m = _mm_mask_cmpeq_epi8_mask(m, x, y);
+  }
+  return m;
+}
+
+// One antidiagonal of parity P whose lane j is diagonal dmin + P + 2j, at first
+// position a0 + j (first = x1 + a0) and second position b0 - j (second = rv - b0).
+template <int K, int X, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void short_step(
+    ShortBand<K, X>& n, const std::uint8_t* first, const std::uint8_t* second, int a0) {
+  __mmask8 m[X];
+  #pragma GCC unroll 8
+  for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) {
+    const __mmask16 matches = short_matches<K, X, P>(n, first, second, g);
+    m[2 * g] = static_cast<__mmask8>(matches);
+    if (2 * g + 1 < X) m[2 * g + 1] = static_cast<__mmask8>(_kshiftri_mask16(matches, 8));
+  }
+  __m128i r[X];
+  #pragma GCC unroll 8
+  for (int v = 0; v < X; ++v) {
+    __m128i along;
+    if (K == 1) {
+      along = _mm_add_epi16(n.last[P][v], n.kv);
+    } else {
+      const __m128i av = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(a0 + 8 * v)), n.lane_index);
+      along = _mm_add_epi16(n.last[P][v], _mm_min_epi16(n.kv, _mm_subs_epi16(av, n.last_row[P][v])));
+      n.last_row[P][v] = _mm_mask_mov_epi16(n.last_row[P][v], m[v], av);
+    }
+    const __m128i score = _mm_max_epi16(_mm_adds_epi16(n.history[2 * K - 1][v], n.jump), along);
+    n.last[P][v] = _mm_mask_mov_epi16(n.last[P][v], m[v], score);
+    // R = max(R before, its lanes moved by one, the last scores): the last
+    // scores lie at or before this antidiagonal on their own diagonals. The
+    // moved lanes come last, so that from one antidiagonal to the next only
+    // the move and one maximum wait for each other.
+    const __m128i here = n.history[0][v];
+    const __m128i own = _mm_max_epi16(here, n.last[P][v]);
+    if (P == 0) {
+      // Diagonals e + 2j - 1 and e + 2j + 1 are lanes j - 1 and j of the other parity.
+      const __m128i lower = v == 0 ? _mm_slli_si128(here, 2) : _mm_alignr_epi8(here, n.history[0][v - 1], 14);
+      r[v] = _mm_max_epi16(own, lower);
+    } else {
+      // Lanes j and j + 1 of the other parity.
+      const __m128i upper = v + 1 == X ? _mm_srli_si128(here, 2) : _mm_alignr_epi8(n.history[0][v + 1], here, 2);
+      r[v] = _mm_max_epi16(own, upper);
+    }
+  }
+  #pragma GCC unroll 8
+  for (int h = 2 * K - 1; h > 0; --h) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < X; ++v) n.history[h][v] = n.history[h - 1][v];
+  }
+  #pragma GCC unroll 8
+  for (int v = 0; v < X; ++v) n.history[0][v] = r[v];
+}
+
+template <int K, int X, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool short_any_match(const ShortBand<K, X>& n,
+                                                                           const std::uint8_t* first,
+                                                                           const std::uint8_t* second) {
+  #pragma GCC unroll 8
+  for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) {
+    if (short_matches<K, X, P>(n, first, second, g) != 0) return true;
+  }
+  return false;
+}
+
+// band_narrow_avx512 for bands of at most 16 X diagonals, tuples of K, both
+// sequences shorter than SHORT_BAND_LENGTH and a fragment table that does not fill.
+template <int K, int X>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_short_avx512(const FastBand& b) {
+  ShortBand<K, X> n;
+  int a_cut = 0, d_cut = 0;
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, b.l1 - b.k + 1, c_from, c_to);
+  (void)a_cut;
+  (void)d_cut;
+  for (int parity = 0; parity < 2; ++parity) {
+    #pragma GCC unroll 8
+    for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) n.marks[parity][g] = 0;
+  }
+  for (int m = 0; m < b.lanes; ++m) {
+    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] = static_cast<__mmask16>(n.marks[m & 1][(m >> 1) / 16] | (1u << ((m >> 1) % 16)));
+  }
+  n.jump = _mm_set1_epi16(static_cast<short>(std::max(b.jump, -32768)));
+  n.kv = _mm_set1_epi16(K);
+  n.lane_index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  for (auto& h : n.history) {
+    for (__m128i& x : h) x = _mm_setzero_si128();
+  }
+  for (int parity = 0; parity < 2; ++parity) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < X; ++v) {
+      n.last[parity][v] = _mm_setzero_si128();
+      n.last_row[parity][v] = _mm_set1_epi16(-32768);
+    }
+  }
+  // Antidiagonal c of parity P starts at a0 = (c + dmin + P - l2) / 2 and
+  // b0 = (c - dmin - P + l2) / 2; from c to c + 1 a0 grows by 1 when c is even,
+  // b0 when c is odd. Before the first match every R stays 0: start at it.
+  int c = c_from;
+  for (; c <= c_to; ++c) {
+    const int parity = (c + b.l2 + b.dmin) & 1;
+    const int a0 = (c + b.dmin + parity - b.l2) / 2;
+    const int b0 = (c - b.dmin - parity + b.l2) / 2;
+    if (parity ? short_any_match<K, X, 1>(n, b.x1 + a0, b.rv - b0) : short_any_match<K, X, 0>(n, b.x1 + a0, b.rv - b0)) break;
+  }
+  if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
+    const int a0 = (c + b.dmin + 1 - b.l2) / 2;
+    const int b0 = (c - b.dmin - 1 + b.l2) / 2;
+    short_step<K, X, 1>(n, b.x1 + a0, b.rv - b0, a0);
+    ++c;
+  }
+  if (c <= c_to) {
+    int a0 = (c + b.dmin - b.l2) / 2;
+    const std::uint8_t* first = b.x1 + a0;
+    const std::uint8_t* second = b.rv - (c - b.dmin + b.l2) / 2;
+    for (; c + 1 <= c_to; c += 2, ++a0, ++first, --second) {
+      short_step<K, X, 0>(n, first, second, a0);
+      short_step<K, X, 1>(n, first + 1, second, a0 + 1);
+    }
+    if (c <= c_to) short_step<K, X, 0>(n, first, second, a0);
+  }
+  __m128i best = _mm_setzero_si128();
+  for (int parity = 0; parity < 2; ++parity) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < X; ++v) best = _mm_max_epi16(best, n.last[parity][v]);
+  }
+  best = _mm_max_epi16(best, _mm_srli_si128(best, 8));
+  best = _mm_max_epi16(best, _mm_srli_si128(best, 4));
+  best = _mm_max_epi16(best, _mm_srli_si128(best, 2));
+  FastBandScore result;
+  result.best = static_cast<std::int16_t>(_mm_extract_epi16(best, 0));
+  return result;
+}
+
+// Bands of up to 256 diagonals with the same 16-bit scores, sixteen lanes to a
+// 256-bit vector and two antidiagonals to a step. The lane moves across a
+// 256-bit vector wait longer than the byte rotations, so the second
+// antidiagonal of a step takes its moved lanes from the step's start:
+// O(c + 1) = max(E(c), down E(c), odd last scores), and
+// down E(c) = max(down O(c - 1), down up O(c - 1), down even last scores),
+// where down up O(c - 1) <= O(c - 1) <= E(c) drops out. Lane J of either
+// parity's vectors is diagonal dmin + parity + 2J; up moves lanes to J + 1,
+// down to J - 1, both reading 0 past the ends.
+template <int K, int Y>
+struct PairedBand {
+  __mmask16 marks[2][Y];
+  __m256i jump, kv, lane_index, up_index, down_index;
+  __m256i even[K][Y];  // even[h] = R of the even antidiagonal 2 (h + 1) before the next one
+  __m256i odd[K][Y];   // odd[h] = R of the odd antidiagonal 2 h + 1 before the next even one
+  __m256i last[2][Y];  // the last score on each diagonal of either parity, 0 = none
+  __m256i last_row[2][Y];
+};
+
+template <int Y>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m256i paired_up(
+    const __m256i* x, int v, __m256i index) {
+  if (v == 0) return _mm256_maskz_permutexvar_epi16(0xfffe, index, x[0]);
+  return _mm256_permutex2var_epi16(x[v], index, x[v - 1]);
+}
+
+template <int Y>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m256i paired_down(
+    const __m256i* x, int v, __m256i index) {
+  if (v + 1 == Y) return _mm256_maskz_permutexvar_epi16(0x7fff, index, x[v]);
+  return _mm256_permutex2var_epi16(x[v], index, x[v + 1]);
+}
+
+// The last scores of parity P after the antidiagonal at first = x1 + a0,
+// second = rv - b0 (lane J at first position a0 + J, second b0 - J).
+template <int K, int Y, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void paired_last(
+    PairedBand<K, Y>& n, const __m256i (&before)[K][Y], const std::uint8_t* first, const std::uint8_t* second,
+    int a0) {
+  #pragma GCC unroll 8
+  for (int v = 0; v < Y; ++v) {
+    __mmask16 m = n.marks[P][v];
+    #pragma GCC unroll 8
+    for (int t = 0; t < K; ++t) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * v));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second - t + 16 * v));
+      m = _mm_mask_cmpeq_epi8_mask(m, x, y);
+    }
+    __m256i along;
+    if (K == 1) {
+      along = _mm256_add_epi16(n.last[P][v], n.kv);
+    } else {
+      const __m256i av = _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(a0 + 16 * v)), n.lane_index);
+      along = _mm256_add_epi16(n.last[P][v], _mm256_min_epi16(n.kv, _mm256_subs_epi16(av, n.last_row[P][v])));
+      n.last_row[P][v] = _mm256_mask_mov_epi16(n.last_row[P][v], m, av);
+    }
+    const __m256i score = _mm256_max_epi16(_mm256_adds_epi16(before[K - 1][v], n.jump), along);
+    n.last[P][v] = _mm256_mask_mov_epi16(n.last[P][v], m, score);
+  }
+}
+
+template <int K, int Y, int P>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool paired_any_match(const PairedBand<K, Y>& n,
+                                                                            const std::uint8_t* first,
+                                                                            const std::uint8_t* second) {
+  for (int v = 0; v < Y; ++v) {
+    __mmask16 m = n.marks[P][v];
+    for (int t = 0; t < K; ++t) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * v));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second - t + 16 * v));
+      m = _mm_mask_cmpeq_epi8_mask(m, x, y);
+    }
+    if (m != 0) return true;
+  }
+  return false;
+}
+
+template <int K, int Y>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void paired_shift(__m256i (&h)[K][Y],
+                                                                                              const __m256i* now) {
+  #pragma GCC unroll 8
+  for (int g = K - 1; g > 0; --g) {
+    #pragma GCC unroll 8
+    for (int v = 0; v < Y; ++v) h[g][v] = h[g - 1][v];
+  }
+  #pragma GCC unroll 8
+  for (int v = 0; v < Y; ++v) h[0][v] = now[v];
+}
+
+// band_short_avx512 for bands of at most 32 Y diagonals, on the same terms.
+template <int K, int Y>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_paired_avx512(const FastBand& b) {
+  PairedBand<K, Y> n;
+  int c_from = 0, c_to = 0;
+  antidiagonal_range(b, b.l1 - b.k + 1, c_from, c_to);
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < Y; ++v) n.marks[parity][v] = 0;
+  }
+  for (int m = 0; m < b.lanes; ++m) {
+    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] = static_cast<__mmask16>(n.marks[m & 1][(m >> 1) / 16] | (1u << ((m >> 1) % 16)));
+  }
+  n.jump = _mm256_set1_epi16(static_cast<short>(std::max(b.jump, -32768)));
+  n.kv = _mm256_set1_epi16(K);
+  n.lane_index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  n.up_index = _mm256_setr_epi16(31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
+  n.down_index = _mm256_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  for (int h = 0; h < K; ++h) {
+    for (int v = 0; v < Y; ++v) n.even[h][v] = n.odd[h][v] = _mm256_setzero_si256();
+  }
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < Y; ++v) {
+      n.last[parity][v] = _mm256_setzero_si256();
+      n.last_row[parity][v] = _mm256_set1_epi16(-32768);
+    }
+  }
+  // As in band_short_avx512: start at the first match, walk by pointers.
+  int c = c_from;
+  for (; c <= c_to; ++c) {
+    const int parity = (c + b.l2 + b.dmin) & 1;
+    const int a0 = (c + b.dmin + parity - b.l2) / 2;
+    const int b0 = (c - b.dmin - parity + b.l2) / 2;
+    if (parity ? paired_any_match<K, Y, 1>(n, b.x1 + a0, b.rv - b0) : paired_any_match<K, Y, 0>(n, b.x1 + a0, b.rv - b0)) break;
+  }
+  if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
+    // An odd antidiagonal first: the even one before it holds no fragment.
+    const int a0 = (c + b.dmin + 1 - b.l2) / 2;
+    const int b0 = (c - b.dmin - 1 + b.l2) / 2;
+    paired_last<K, Y, 1>(n, n.odd, b.x1 + a0, b.rv - b0, a0);
+    paired_shift<K, Y>(n.odd, n.last[1]);
+    ++c;
+  }
+  if (c <= c_to) {
+    int a0 = (c + b.dmin - b.l2) / 2;
+    const std::uint8_t* first = b.x1 + a0;
+    const std::uint8_t* second = b.rv - (c - b.dmin + b.l2) / 2;
+    for (; c + 1 <= c_to; c += 2, ++a0, ++first, --second) {
+      paired_last<K, Y, 0>(n, n.even, first, second, a0);
+      __m256i e[Y], o[Y];
+      #pragma GCC unroll 8
+      for (int v = 0; v < Y; ++v) {
+        e[v] = _mm256_max_epi16(_mm256_max_epi16(n.odd[0][v], n.last[0][v]), paired_up<Y>(n.odd[0], v, n.up_index));
+      }
+      paired_last<K, Y, 1>(n, n.odd, first + 1, second, a0 + 1);
+      #pragma GCC unroll 8
+      for (int v = 0; v < Y; ++v) {
+        const __m256i moved = _mm256_max_epi16(paired_down<Y>(n.odd[0], v, n.down_index),
+                                               paired_down<Y>(n.last[0], v, n.down_index));
+        o[v] = _mm256_max_epi16(_mm256_max_epi16(e[v], n.last[1][v]), moved);
+      }
+      paired_shift<K, Y>(n.even, e);
+      paired_shift<K, Y>(n.odd, o);
+    }
+    // A last even antidiagonal: only its scores matter.
+    if (c <= c_to) paired_last<K, Y, 0>(n, n.even, first, second, a0);
+  }
+  __m256i best = _mm256_setzero_si256();
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int v = 0; v < Y; ++v) best = _mm256_max_epi16(best, n.last[parity][v]);
+  }
+  __m128i half = _mm_max_epi16(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+  half = _mm_max_epi16(half, _mm_srli_si128(half, 8));
+  half = _mm_max_epi16(half, _mm_srli_si128(half, 4));
+  half = _mm_max_epi16(half, _mm_srli_si128(half, 2));
+  FastBandScore result;
+  result.best = static_cast<std::int16_t>(_mm_extract_epi16(half, 0));
+  return result;
+}
+
+// Whether the 16-bit sweeps take the band: tuples of 1 or 2, at most 128
+// diagonals, both sequences shorter than SHORT_BAND_LENGTH and a fragment
+// table that does not fill.
+bool short_band_applies(int l1, int l2, int k, int lanes, bool fills) {
+  return l1 < SHORT_BAND_LENGTH && l2 < SHORT_BAND_LENGTH && k <= 2 && lanes <= 128 && !fills;
+}
 #endif
 
 }  // namespace
 
+// The 16-bit sweeps cost about one unit per antidiagonal and 32 diagonals; the
+// others a unit per row and 4 diagonals, or per row and 64 diagonals in vectors.
+long long band_cost_estimate(int l1, int l2, int k, int lanes, bool fills, bool vector) {
+  const long long rows = l1 - k + 1;
+  const long long width = band_lanes_rounded(lanes);
+#ifdef FAST_PAIR_X86
+  if (vector && have_avx512() && short_band_applies(l1, l2, k, lanes, fills)) {
+    return (static_cast<long long>(l1) + l2) * ((lanes + 31) / 32);
+  }
+#endif
+  return vector ? rows * (width / 16) * 4 : rows * width;
+}
+
 FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector) {
 #ifdef FAST_PAIR_X86
   if (vector && have_avx512()) {
+    // Up to 16 diagonals the 128-bit rows of one antidiagonal at a time cost
+    // least, above that the 256-bit rows of two.
+    if (short_band_applies(band.l1, band.l2, band.k, band.lanes, band.fragment_limit - 1 < band.total_matches)) {
+      if (band.k == 1) {
+        if (band.lanes <= 16) return band_short_avx512<1, 1>(band);
+        if (band.lanes <= 32) return band_paired_avx512<1, 1>(band);
+        if (band.lanes <= 64) return band_paired_avx512<1, 2>(band);
+        return band_paired_avx512<1, 4>(band);
+      }
+      if (band.lanes <= 16) return band_short_avx512<2, 1>(band);
+      if (band.lanes <= 32) return band_paired_avx512<2, 1>(band);
+      if (band.lanes <= 64) return band_paired_avx512<2, 2>(band);
+      return band_paired_avx512<2, 4>(band);
+    }
     if (band.lanes <= 32 && band.k == 1) return band_narrow_avx512<1, 1>(band);
     if (band.lanes <= 64 && band.k == 1) return band_narrow_avx512<1, 2>(band);
     if (band.lanes <= 32 && band.k == 2) return band_narrow_avx512<2, 1>(band);

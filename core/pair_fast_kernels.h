@@ -120,9 +120,15 @@ struct FastBandScore {
 
 // The highest fragment score of the pair, for pairgap >= 0 and pairgap >= k - 1
 // (then which of two equally scoring fragments a match follows never changes its
-// score). The rows read rv for lanes rounded up to 16 and x1 and rv up to 80
-// positions past either end of the sequences: both hold never-matching bytes there.
+// score). The rows read rv for lanes rounded up to 16, at least 128, and x1 and
+// rv up to 80 positions past either end of the sequences: both hold
+// never-matching bytes there.
 FastBandScore band_best_score(const FastBand& band, FastBandWork& work, bool vector);
+
+// A rough cost of band_best_score over a band of this many diagonals, in the
+// unit where chaining one fragment costs 12; fills says whether the marked
+// matches fill the fragment table.
+long long band_cost_estimate(int l1, int l2, int k, int lanes, bool fills, bool vector);
 
 // The lanes band_best_score works on for this many diagonals.
 inline int band_lanes_rounded(int lanes) { return (lanes + 15) / 16 * 16; }

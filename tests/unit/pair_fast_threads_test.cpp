@@ -278,6 +278,67 @@ TEST_F(FastPairThreads, ThousandsOfFamilyPairsOnEveryLoopChoice) {
   }
 }
 
+// Bands of every width up to 64 diagonals and past it, tuples of 1 and 2 (the
+// narrow sweeps keep scores in 16 bits and shift lanes within 8-lane vectors, so
+// widths at and around 8, 16, 32 and 64 diagonals per parity matter), on family
+// members and on pairs full of ties: runs of one residue, periodic sequences and
+// copies, with a fragment table that holds every match and one that fills.
+TEST_F(FastPairThreads, NarrowBandsOfEveryWidthAgainstTheReference) {
+  std::mt19937 rng(606);
+  const LoopChoice band_loops[] = {{"vector band", FAST_LOOPS_VECTOR, FAST_CHAIN_BAND, 512},
+                                   {"vector", FAST_LOOPS_VECTOR, FAST_CHAIN_CHEAPER, 512},
+                                   {"plain band", FAST_LOOPS_PLAIN, FAST_CHAIN_BAND, 512}};
+  const int windows[] = {0, 1, 3, 4, 7, 8, 10, 15, 16, 20, 31, 32, 40};
+  int trial = 0;
+  bool some_filled = false;
+  for (int window_setting : windows) {
+    for (int k = 1; k <= 2; ++k, ++trial) {
+      const int n = trial % 3 == 0 ? 4 : 20;
+      residue_word_count = n;
+      set_gap_codes();
+      std::vector<std::vector<int>> seqs = family(rng, 5, 150 + static_cast<int>(rng() % 250), n);
+      std::vector<int> periodic, single(120 + rng() % 200, static_cast<int>(rng() % n));
+      const int period = 1 + static_cast<int>(rng() % 3);
+      for (int p = 0; p < 260; ++p) periodic.push_back(p % period);
+      seqs.push_back(single);
+      seqs.push_back(single);
+      seqs.push_back(periodic);
+      seqs.push_back(periodic);
+      // Members that match only far off the main diagonal, on either side.
+      std::vector<int> shifted(90 + rng() % 120);
+      for (int& c : shifted) c = static_cast<int>(rng() % n);
+      shifted.insert(shifted.end(), seqs[0].begin(), seqs[0].end());
+      seqs.push_back(shifted);
+      std::vector<int> trailing = seqs[1];
+      for (int p = 0; p < 150; ++p) trailing.push_back(static_cast<int>(rng() % n));
+      seqs.push_back(trailing);
+      load_codes(seqs);
+      const bool roomy = trial % 2 == 0;
+      if (roomy) max_aln_length = 1 << 20;  // every match gets a fragment
+      ktuple = k;
+      window = window_setting;
+      topdiags = 1 + static_cast<int>(rng() % 4);
+      const int gaps[] = {k - 1, k + 2, 1000000000};
+      pairgap = gaps[rng() % 3];
+      percent_score = false;
+      const StageRun expected = run_stage(pair_fast_oracle::align_pairs_fast, 0, seq_count, 0, seq_count);
+      const bool filled = expected.out.find("(Partial alignment)") != std::string::npos;
+      EXPECT_FALSE(roomy && filled) << "window " << window;
+      some_filled = some_filled || filled;
+      for (const LoopChoice& loops : band_loops) {
+        fast_pair_loops = loops.loops;
+        fast_chain_choice = loops.chain;
+        fast_pair_vector_bits = loops.vector_bits;
+        pair_thread_limit = trial % 4 == 0 ? 0 : 1;
+        const StageRun got = run_stage(align_pairs_fast, 0, seq_count, 0, seq_count);
+        ASSERT_EQ(got.out, expected.out) << "window " << window << " k " << k << " " << loops.name;
+        ASSERT_EQ(got.tmat, expected.tmat) << "window " << window << " k " << k << " " << loops.name;
+      }
+    }
+  }
+  EXPECT_TRUE(some_filled);
+}
+
 // More pairs than the ring between the threads and the printing thread holds, so
 // that workers wait for the lines to catch up.
 TEST_F(FastPairThreads, ManyPairsKeepTheirOrder) {
