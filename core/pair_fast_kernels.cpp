@@ -634,13 +634,7 @@ void sort_keys_top(Key* keys, int d, int from, std::vector<std::pair<int, int>>&
   while (next_sort_range(ranges, from, lo, hi)) {
     const int i = partition_by_lists<Key, Lists>(keys, lo, hi);
     std::swap(keys[i], keys[hi]);
-    if (i - lo < hi - i) {
-      ranges.back() = {i + 1, hi};
-      ranges.emplace_back(lo, i - 1);
-    } else {
-      ranges.back() = {lo, i - 1};
-      ranges.emplace_back(i + 1, hi);
-    }
+    push_partition_parts(ranges, lo, i, hi);
   }
 }
 

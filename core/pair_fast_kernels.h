@@ -77,13 +77,10 @@ inline bool next_sort_range(std::vector<std::pair<int, int>>& ranges, int from, 
   return false;
 }
 
-// The end of one partition of the diagonals' quicksort: the pivot goes to place
-// i, and the two parts replace the range [lo, hi] on the stack, the smaller on
-// top so that it is sorted first and the stack stays about log2(d) deep.
-inline void finish_partition(int* counts, int* indexes, std::vector<std::pair<int, int>>& ranges, int lo, int i,
-                             int hi) {
-  std::swap(counts[i], counts[hi]);
-  std::swap(indexes[i], indexes[hi]);
+// The two parts of the range [lo, hi] on top of the quicksort's stack, split at
+// the pivot's place i, replace it, the smaller on top so that it is sorted first
+// and the stack stays about log2(d) deep.
+inline void push_partition_parts(std::vector<std::pair<int, int>>& ranges, int lo, int i, int hi) {
   if (i - lo < hi - i) {
     ranges.back() = {i + 1, hi};
     ranges.emplace_back(lo, i - 1);
@@ -91,6 +88,15 @@ inline void finish_partition(int* counts, int* indexes, std::vector<std::pair<in
     ranges.back() = {lo, i - 1};
     ranges.emplace_back(i + 1, hi);
   }
+}
+
+// The end of one partition of the diagonals' quicksort: the pivot goes to place
+// i, and the two parts replace the range [lo, hi] on the stack.
+inline void finish_partition(int* counts, int* indexes, std::vector<std::pair<int, int>>& ranges, int lo, int i,
+                             int hi) {
+  std::swap(counts[i], counts[hi]);
+  std::swap(indexes[i], indexes[hi]);
+  push_partition_parts(ranges, lo, i, hi);
 }
 
 // One pair's band: the diagonals dmin..dmin+lanes-1, of which those with
