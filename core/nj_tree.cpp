@@ -11,8 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/join_sum.h"
@@ -214,21 +212,7 @@ void divergence_workspace(const AlignmentCodes& codes, const std::vector<int>& c
   };
   const long long sites = static_cast<long long>(w.lower.size()) * static_cast<long long>(m);
   if (threads > 1 && sites >= (1LL << 22)) {
-    std::atomic<int> next_row{n};
-    auto take_rows = [&]() {
-      for (int b = next_row.fetch_sub(1); b >= 2; b = next_row.fetch_sub(1)) distance_row(b);
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
-      // A thread the system cannot give leaves its rows to the others.
-      try {
-        helpers.emplace_back(take_rows);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    take_rows();
-    for (std::thread& t : helpers) t.join();
+    share_items(n - 1, threads, [&](int item, int) { distance_row(n - item); });
     return;
   }
   for (int b = 2; b <= n; ++b) distance_row(b);
