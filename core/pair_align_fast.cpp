@@ -104,7 +104,6 @@ struct FastPairWork {
   // Byte codes, for alphabets whose codes fit in a byte.
   std::vector<std::uint8_t> first_bytes;   // the first sequence, padded
   int bytes_of = 0;                        // the sequence first_bytes holds, 0 = none
-  std::vector<std::uint8_t> second_bytes;  // the second sequence, padded, when the stage has not made them all
   const SecondBytes* stage_bytes = nullptr;  // every second sequence's bytes, made by the stage
   std::vector<std::uint8_t> backwards;     // the second sequence backwards, for the band's rows
   std::vector<std::uint8_t> lane_marks;    // the marks of the band's diagonals
@@ -628,9 +627,9 @@ bool band_applies(const FastPairParams& params, int l1, int l2) {
 }
 
 // Scores pair (i, j) from byte codes: the first sequence's bytes are in
-// w.first_bytes. The chain runs over the band of marked diagonals row by row
-// when that costs less than one fragment after another, else through the tuple
-// indexes as pair_score does.
+// w.first_bytes, the second's in the stage's w.stage_bytes. The chain runs over
+// the band of marked diagonals row by row when that costs less than one
+// fragment after another, else through the tuple indexes as pair_score does.
 int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j, bool vector) {
   const int l1 = seq_lengths[i];
   const int l2 = seq_lengths[j];
@@ -643,13 +642,7 @@ int pair_score_bytes(FastPairWork& w, const FastPairParams& params, int i, int j
   const int slots = diagonals + 1;
   const int pad = byte_pad(params);
   const std::uint8_t* x1 = w.first_bytes.data() + pad - 1;
-  const std::uint8_t* x2;
-  if (w.stage_bytes != nullptr) {
-    x2 = w.stage_bytes->bytes.data() + w.stage_bytes->start[j] + pad - 1;
-  } else {
-    fill_bytes(params, w.second_bytes, seq_codes[j], l2, SECOND_NO_CODE);
-    x2 = w.second_bytes.data() + pad - 1;
-  }
+  const std::uint8_t* x2 = w.stage_bytes->bytes.data() + w.stage_bytes->start[j] + pad - 1;
   // Comparing every position pair costs the same whatever the matches; going
   // through the tuple indexes costs per match, and with many tuple codes
   // matches are few.
@@ -837,7 +830,7 @@ void align_pairs_fast(int first_row, int end_row, int first_col, int end_col) {
   // The byte loops read every sequence as a second one many times over.
   SecondBytes second;
   const bool bytes = uses_bytes(params);
-  if (bytes && order.count() > 0) fill_second_bytes(params, second);
+  if (bytes) fill_second_bytes(params, second);
   run_pair_stage(
       order,
       [&]() {
