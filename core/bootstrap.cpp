@@ -8,10 +8,7 @@
 #include "core/bootstrap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <system_error>
-#include <thread>
 
 #include "core/messages.h"
 #include "core/output_files.h"
@@ -160,27 +157,15 @@ void run_trials(const AlignmentCodes& codes, const std::vector<char>& gaps, cons
     for (int t = 0; t < in_batch; ++t) {
       for (int k = 1; k <= length; ++k) columns[t][k] = static_cast<int>(next_random(length)) + 1;
     }
-    std::atomic<int> next_trial{0};
-    auto work = [&](TrialWorker& worker) {
-      for (int t = next_trial++; t < in_batch; t = next_trial++) {
-        prepare_join_workspace(worker.workspace, n);
-        divergence_workspace(codes, columns[t], skip, worker.workspace, worker.site_codes, nullptr);
-        cycle_counts[t].clear();
-        join_workspace(worker.workspace, worker.sample_rows, nullptr, &cycle_counts[t]);
-        count_matching_splits(standard_rows, worker.sample_rows, worker.totals, n);
-      }
-    };
-    std::vector<std::thread> threads;
-    for (int w = 1; w < thread_count; ++w) {
-      // A thread the system cannot give leaves its trials to the others.
-      try {
-        threads.emplace_back(work, std::ref(workers[w]));
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    work(workers[0]);
-    for (std::thread& thread : threads) thread.join();
+    // Each trial to whichever worker is free next.
+    share_items(in_batch, thread_count, [&](int t, int member) {
+      TrialWorker& worker = workers[static_cast<std::size_t>(member)];
+      prepare_join_workspace(worker.workspace, n);
+      divergence_workspace(codes, columns[t], skip, worker.workspace, worker.site_codes, nullptr);
+      cycle_counts[t].clear();
+      join_workspace(worker.workspace, worker.sample_rows, nullptr, &cycle_counts[t]);
+      count_matching_splits(standard_rows, worker.sample_rows, worker.totals, n);
+    });
 
     for (int t = 0; t < in_batch; ++t) {
       for (std::size_t m = 0; m < cycle_counts[t].size(); ++m) {

@@ -181,9 +181,8 @@ bool write_aln_file(std::FILE* file, int first_column, int count, int first, int
     for (int p = first; p <= last; ++p) {
       const int s = output_index[p];
       // The row's codes as column_code gives them: the end code past its end.
-      const bool stored = s >= 1 && s < static_cast<int>(seq_codes.size());
-      const ResidueCode* row = stored ? seq_codes[s].data() : nullptr;
-      const int row_end = stored ? std::min(seq_lengths[s], static_cast<int>(seq_codes[s].size()) - 1) : 0;
+      int row_end = 0;
+      const ResidueCode* row = column_code_row(s, row_end);
       text.clear();
       bool has_residue = false;
       for (int j = 0; j < width; ++j) {

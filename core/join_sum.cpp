@@ -74,6 +74,16 @@ __attribute__((always_inline)) inline void grid_sum_vec(const double* x, std::si
 // changes while its units stay below 2^52 (the callers see to that).
 constexpr double TERM_LIMIT = 2251799813685248.0;  // 2^51
 
+// A term x on the grid of scale: its units rounded to a whole number in r and
+// true, or false when it is negative, half-way, not a number or at least
+// TERM_LIMIT units. The vector loop below tests the same in its lanes.
+inline bool term_on_grid(double x, double scale, double& r) {
+  const double v = x * scale;
+  r = (v + TWO_52) - TWO_52;
+  const double d = v - r;
+  return x >= 0.0 && v < TERM_LIMIT && d != 0.5 && d != -0.5;
+}
+
 template <typename V, int W>
 __attribute__((always_inline)) inline void grid_tally_vec(const double* x, std::size_t count, double scale,
                                                           double& units, double& off_grid) {
@@ -103,11 +113,8 @@ __attribute__((always_inline)) inline void grid_tally_vec(const double* x, std::
     off += voff[lane];
   }
   for (; k < count; ++k) {
-    const double t = x[k];
-    const double v = t * scale;
-    const double r = (v + TWO_52) - TWO_52;
-    const double d = v - r;
-    if (t >= 0.0 && v < TERM_LIMIT && d != 0.5 && d != -0.5) {
+    double r = 0.0;
+    if (term_on_grid(x[k], scale, r)) {
       u += r;
     } else {
       off += 1.0;
@@ -227,13 +234,7 @@ void extend_chain_piece(const double* x, ChainPiece& piece, std::size_t end) {
 bool chain_binade(double s, int& e) { return binade_of(s, e); }
 
 bool grid_term(const ChainPiece& piece, double x, double& r) {
-  const double v = x * piece.scale;
-  const double rounded = (v + TWO_52) - TWO_52;
-  const double d = v - rounded;
-  if (x >= 0.0 && v < TERM_LIMIT && d != 0.5 && d != -0.5) {
-    r = rounded;
-    return true;
-  }
+  if (term_on_grid(x, piece.scale, r)) return true;
   r = 0.0;
   return false;
 }

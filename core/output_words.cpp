@@ -3,16 +3,25 @@
 
 #include "core/output_words.h"
 
+#include <algorithm>
+
 #include "core/sequence_store.h"
 #include "core/settings.h"
 
-int column_code(int s, int column) {
-  if (s < 1 || s >= static_cast<int>(seq_codes.size()) || column < 1 || column > seq_lengths[s]) {
-    return SEQ_END_CODE;
+const ResidueCode* column_code_row(int s, int& end) {
+  if (s < 1 || s >= static_cast<int>(seq_codes.size())) {
+    end = 0;
+    return nullptr;
   }
   const std::vector<ResidueCode>& codes = seq_codes[s];
-  if (column >= static_cast<int>(codes.size())) return SEQ_END_CODE;
-  return codes[column];
+  end = std::max(0, std::min(seq_lengths[s], static_cast<int>(codes.size()) - 1));
+  return codes.data();
+}
+
+int column_code(int s, int column) {
+  int end = 0;
+  const ResidueCode* row = column_code_row(s, end);
+  return column >= 1 && column <= end ? row[column] : SEQ_END_CODE;
 }
 
 ResidueWord code_word(int code) {

@@ -639,8 +639,9 @@ void sort_keys_top(Key* keys, int d, int from, std::vector<std::pair<int, int>>&
 }
 
 // keys[r] := counts[r] x 2^16 + r for r = 1..d; returns false, leaving keys
-// unfinished, when a count lies outside 0..2^15 - 1. d < 2^16.
-bool short_keys_plain(const int* counts, int d, std::int32_t* keys) {
+// unfinished, when a count lies outside 0..2^15 - 1. d < 2^16. The compiler
+// vectorises the loop; short_keys_avx2 lets it use 256-bit vectors.
+__attribute__((always_inline)) inline bool short_keys_loop(const int* counts, int d, std::int32_t* keys) {
   int outside = 0;
   for (int r = 1; r <= d; ++r) {
     outside |= counts[r];
@@ -649,14 +650,11 @@ bool short_keys_plain(const int* counts, int d, std::int32_t* keys) {
   return (outside & ~0x7fff) == 0;
 }
 
+bool short_keys_plain(const int* counts, int d, std::int32_t* keys) { return short_keys_loop(counts, d, keys); }
+
 #ifdef FAST_PAIR_X86
 __attribute__((target("avx2"))) bool short_keys_avx2(const int* counts, int d, std::int32_t* keys) {
-  int outside = 0;
-  for (int r = 1; r <= d; ++r) {
-    outside |= counts[r];
-    keys[r] = static_cast<std::int32_t>((counts[r] & 0x7fff) << 16 | r);
-  }
-  return (outside & ~0x7fff) == 0;
+  return short_keys_loop(counts, d, keys);
 }
 #endif
 
@@ -1188,12 +1186,13 @@ struct ShortBand {
   __m128i last_row[2][X];     // and the row where it lies (tuples of 2)
 };
 
-// The matches of one antidiagonal on parity P's lanes 16 g .. 16 g + 15: the
-// first sequence from first[16 g], the second backwards from second[16 g].
-template <int K, int X, int P>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mmask16 short_matches(
-    const ShortBand<K, X>& n, const std::uint8_t* first, const std::uint8_t* second, int g) {
-  __mmask16 m = n.marks[P][g];
+// The lanes among marks (16 of one parity, group g) whose K-tuples match on
+// one antidiagonal: the first sequence from first[16 g], the second backwards
+// from second[16 g].
+template <int K>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mmask16 tuple_lanes(
+    __mmask16 marks, const std::uint8_t* first, const std::uint8_t* second, int g) {
+  __mmask16 m = marks;
   #pragma GCC unroll 8
   for (int t = 0; t < K; ++t) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * g));
@@ -1201,6 +1200,37 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __mma
     m = _mm_mask_cmpeq_epi8_mask(m, x, y);
   }
   return m;
+}
+
+// The band's marked lanes by parity: lane m is bit (m >> 1) % 16 of
+// marks[m & 1][(m >> 1) / 16].
+template <int G>
+void parity_marks(const FastBand& b, __mmask16 (&marks)[2][G]) {
+  for (auto& row : marks) {
+    for (__mmask16& x : row) x = 0;
+  }
+  for (int m = 0; m < b.lanes; ++m) {
+    if (b.marked[m]) marks[m & 1][(m >> 1) / 16] = static_cast<__mmask16>(marks[m & 1][(m >> 1) / 16] | (1u << ((m >> 1) % 16)));
+  }
+}
+
+// The first antidiagonal of c_from..c_to with a match on a marked lane (c_to +
+// 1 when none has): before it every R stays 0, so the sweeps start there.
+// Antidiagonal c of parity P starts at a0 = (c + dmin + P - l2) / 2 and
+// b0 = (c - dmin - P + l2) / 2.
+template <int K, int G>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int first_matching_antidiagonal(
+    const FastBand& b, const __mmask16 (&marks)[2][G], int c_from, int c_to) {
+  int c = c_from;
+  for (; c <= c_to; ++c) {
+    const int parity = (c + b.l2 + b.dmin) & 1;
+    const std::uint8_t* first = b.x1 + (c + b.dmin + parity - b.l2) / 2;
+    const std::uint8_t* second = b.rv - (c - b.dmin - parity + b.l2) / 2;
+    for (int g = 0; g < G; ++g) {
+      if (tuple_lanes<K>(marks[parity][g], first, second, g) != 0) return c;
+    }
+  }
+  return c;
 }
 
 // One antidiagonal of parity P whose lane j is diagonal dmin + P + 2j, at first
@@ -1211,7 +1241,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
   __mmask8 m[X];
   #pragma GCC unroll 8
   for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) {
-    const __mmask16 matches = short_matches<K, X, P>(n, first, second, g);
+    const __mmask16 matches = tuple_lanes<K>(n.marks[P][g], first, second, g);
     m[2 * g] = static_cast<__mmask8>(matches);
     if (2 * g + 1 < X) m[2 * g + 1] = static_cast<__mmask8>(_kshiftri_mask16(matches, 8));
   }
@@ -1253,34 +1283,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
   for (int v = 0; v < X; ++v) n.history[0][v] = r[v];
 }
 
-template <int K, int X, int P>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) bool short_any_match(const ShortBand<K, X>& n,
-                                                                           const std::uint8_t* first,
-                                                                           const std::uint8_t* second) {
-  #pragma GCC unroll 8
-  for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) {
-    if (short_matches<K, X, P>(n, first, second, g) != 0) return true;
-  }
-  return false;
-}
-
 // band_narrow_avx512 for bands of at most 16 X diagonals, tuples of K, both
 // sequences shorter than SHORT_BAND_LENGTH and a fragment table that does not fill.
 template <int K, int X>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_short_avx512(const FastBand& b) {
   ShortBand<K, X> n;
-  int a_cut = 0, d_cut = 0;
   int c_from = 0, c_to = 0;
   antidiagonal_range(b, b.l1 - b.k + 1, c_from, c_to);
-  (void)a_cut;
-  (void)d_cut;
-  for (int parity = 0; parity < 2; ++parity) {
-    #pragma GCC unroll 8
-    for (int g = 0; g < ShortBand<K, X>::GROUPS; ++g) n.marks[parity][g] = 0;
-  }
-  for (int m = 0; m < b.lanes; ++m) {
-    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] = static_cast<__mmask16>(n.marks[m & 1][(m >> 1) / 16] | (1u << ((m >> 1) % 16)));
-  }
+  parity_marks(b, n.marks);
   n.jump = _mm_set1_epi16(static_cast<short>(std::max(b.jump, -32768)));
   n.kv = _mm_set1_epi16(K);
   n.lane_index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -1294,16 +1304,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_short_av
       n.last_row[parity][v] = _mm_set1_epi16(-32768);
     }
   }
-  // Antidiagonal c of parity P starts at a0 = (c + dmin + P - l2) / 2 and
-  // b0 = (c - dmin - P + l2) / 2; from c to c + 1 a0 grows by 1 when c is even,
-  // b0 when c is odd. Before the first match every R stays 0: start at it.
-  int c = c_from;
-  for (; c <= c_to; ++c) {
-    const int parity = (c + b.l2 + b.dmin) & 1;
-    const int a0 = (c + b.dmin + parity - b.l2) / 2;
-    const int b0 = (c - b.dmin - parity + b.l2) / 2;
-    if (parity ? short_any_match<K, X, 1>(n, b.x1 + a0, b.rv - b0) : short_any_match<K, X, 0>(n, b.x1 + a0, b.rv - b0)) break;
-  }
+  // From c to c + 1 the first position a0 grows by 1 when c is even, the
+  // second b0 when c is odd.
+  int c = first_matching_antidiagonal<K>(b, n.marks, c_from, c_to);
   if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
     const int a0 = (c + b.dmin + 1 - b.l2) / 2;
     const int b0 = (c - b.dmin - 1 + b.l2) / 2;
@@ -1374,13 +1377,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
     int a0) {
   #pragma GCC unroll 8
   for (int v = 0; v < Y; ++v) {
-    __mmask16 m = n.marks[P][v];
-    #pragma GCC unroll 8
-    for (int t = 0; t < K; ++t) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * v));
-      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second - t + 16 * v));
-      m = _mm_mask_cmpeq_epi8_mask(m, x, y);
-    }
+    const __mmask16 m = tuple_lanes<K>(n.marks[P][v], first, second, v);
     __m256i along;
     if (K == 1) {
       along = _mm256_add_epi16(n.last[P][v], n.kv);
@@ -1392,22 +1389,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
     const __m256i score = _mm256_max_epi16(_mm256_adds_epi16(before[K - 1][v], n.jump), along);
     n.last[P][v] = _mm256_mask_mov_epi16(n.last[P][v], m, score);
   }
-}
-
-template <int K, int Y, int P>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) bool paired_any_match(const PairedBand<K, Y>& n,
-                                                                            const std::uint8_t* first,
-                                                                            const std::uint8_t* second) {
-  for (int v = 0; v < Y; ++v) {
-    __mmask16 m = n.marks[P][v];
-    for (int t = 0; t < K; ++t) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t + 16 * v));
-      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second - t + 16 * v));
-      m = _mm_mask_cmpeq_epi8_mask(m, x, y);
-    }
-    if (m != 0) return true;
-  }
-  return false;
 }
 
 template <int K, int Y>
@@ -1428,12 +1409,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_paired_a
   PairedBand<K, Y> n;
   int c_from = 0, c_to = 0;
   antidiagonal_range(b, b.l1 - b.k + 1, c_from, c_to);
-  for (int parity = 0; parity < 2; ++parity) {
-    for (int v = 0; v < Y; ++v) n.marks[parity][v] = 0;
-  }
-  for (int m = 0; m < b.lanes; ++m) {
-    if (b.marked[m]) n.marks[m & 1][(m >> 1) / 16] = static_cast<__mmask16>(n.marks[m & 1][(m >> 1) / 16] | (1u << ((m >> 1) % 16)));
-  }
+  parity_marks(b, n.marks);
   n.jump = _mm256_set1_epi16(static_cast<short>(std::max(b.jump, -32768)));
   n.kv = _mm256_set1_epi16(K);
   n.lane_index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -1449,13 +1425,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) FastBandScore band_paired_a
     }
   }
   // As in band_short_avx512: start at the first match, walk by pointers.
-  int c = c_from;
-  for (; c <= c_to; ++c) {
-    const int parity = (c + b.l2 + b.dmin) & 1;
-    const int a0 = (c + b.dmin + parity - b.l2) / 2;
-    const int b0 = (c - b.dmin - parity + b.l2) / 2;
-    if (parity ? paired_any_match<K, Y, 1>(n, b.x1 + a0, b.rv - b0) : paired_any_match<K, Y, 0>(n, b.x1 + a0, b.rv - b0)) break;
-  }
+  int c = first_matching_antidiagonal<K>(b, n.marks, c_from, c_to);
   if (c <= c_to && ((c + b.l2 + b.dmin) & 1) == 1) {
     // An odd antidiagonal first: the even one before it holds no fragment.
     const int a0 = (c + b.dmin + 1 - b.l2) / 2;

@@ -36,6 +36,9 @@ char to_lower_letter(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Two letters of words match when either is '?' or they differ only in case.
+bool letters_match(char a, char b) { return a == '?' || b == '?' || to_lower_letter(a) == to_lower_letter(b); }
+
 }  // namespace
 
 ResidueWord capitalize_word(ResidueWord word) {
@@ -54,8 +57,7 @@ ResidueWord capitalize_word(ResidueWord word) {
 
 bool words_match(const ResidueWord& a, const ResidueWord& b) {
   for (int k = 0; k < word_length; ++k) {
-    if (a.c[k] == '?' || b.c[k] == '?') continue;
-    if (to_lower_letter(a.c[k]) != to_lower_letter(b.c[k])) return false;
+    if (!letters_match(a.c[k], b.c[k])) return false;
   }
   return true;
 }
@@ -101,11 +103,8 @@ void set_gap_codes() {
 int find_alphabet_word(const std::vector<ResidueWord>& table, const ResidueWord& word) {
   if (word_length == 1) {
     // words_match for one letter, without its loop.
-    const char w = word.c[0];
-    const char lower = to_lower_letter(w);
     for (std::size_t k = 0; k < table.size() && table[k].c[0] != '\0'; ++k) {
-      const char t = table[k].c[0];
-      if (w == '?' || t == '?' || to_lower_letter(t) == lower) return static_cast<int>(k);
+      if (letters_match(table[k].c[0], word.c[0])) return static_cast<int>(k);
     }
     return -1;
   }
